@@ -7,6 +7,7 @@ find_package(fmt REQUIRED)
 find_package(nlohmann_json REQUIRED)
 
 set(LB_VERSION ${PROJECT_VERSION})
+get_filename_component(LB_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.
 function(lb_add_subdirectories dir)
@@ -26,14 +27,14 @@ endfunction()
 # Strict warnings, as errors, for our own code only.
 function(lb_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-reference>)
+    -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-reference> $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endfunction()
 
 # lb_library(NAME SOURCES ... LIBS ...): a static library of our code, included as <engine/...>, <game/...>.
 function(lb_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${LB_ROOT})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   lb_warnings(${name})
 endfunction()
@@ -49,7 +50,7 @@ function(lb_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE LB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LB_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${name} PRIVATE LB_SOURCE_DIR="${LB_ROOT}" LB_BINARY_DIR="${CMAKE_BINARY_DIR}")
   lb_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT})

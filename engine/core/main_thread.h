@@ -12,6 +12,8 @@ public:
   // Runs everything posted so far; the frame loop calls it. Returns how many ran.
   static int RunPending();
   static bool IsMainThread();
+  // Drops everything pending (engine teardown between tests).
+  static void Clear();
   // The thread that calls this becomes the main thread (the engine does at start).
   static void BindToCurrentThread();
 };
