@@ -1,0 +1,196 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lb {
+
+Mixer::Mixer(int outputRate) : rate_(outputRate), players_(kMaxPlayers), published_(new PlayerPublished[kMaxPlayers]) {}
+
+void Mixer::CollectSpent() {
+  ClipRef spent;
+  while (spent_.TryPop(spent)) spent.reset();
+}
+
+void Mixer::Release(ClipRef& clip) {
+  if (!clip) return;
+  // When the return ring is full the buffer is freed here; rare, and only costs a stall.
+  if (!spent_.TryPush(std::move(clip))) clip.reset();
+}
+
+void Mixer::StopOneShots(uint32_t owner) {
+  for (auto& s : oneShots_) {
+    if (s.voice.active && s.owner == owner) {
+      s.voice.active = false;
+      Release(s.voice.clip);
+    }
+  }
+}
+
+void Mixer::Apply(MixCommand& cmd) {
+  if (cmd.slot >= kMaxPlayers) return;
+  Player& p = players_[cmd.slot];
+  p.ack = cmd.seq;
+  using K = MixCommand::Kind;
+  switch (cmd.kind) {
+    case K::Open:
+      Release(p.main.clip);
+      StopOneShots(cmd.slot);
+      p = Player{};
+      p.open = true;
+      p.ack = cmd.seq;
+      break;
+    case K::Close:
+      Release(p.main.clip);
+      StopOneShots(cmd.slot);
+      p.open = false;
+      p.playing = p.paused = false;
+      p.main.pos = 0;
+      break;
+    case K::SetClip:
+      Release(p.main.clip);
+      p.main.clip = std::move(cmd.clip);
+      p.playing = p.paused = false;
+      p.main.pos = 0;
+      break;
+    case K::Play: {
+      if (!p.main.clip) break;
+      const double n = static_cast<double>(p.main.clip->frames());
+      p.main.pos = std::clamp(cmd.position, 0.0, n);
+      p.playing = true;
+      p.paused = false;
+      p.main.lastGain = p.gain;
+      break;
+    }
+    case K::Stop:
+      p.playing = p.paused = false;
+      p.main.pos = 0;
+      StopOneShots(cmd.slot);
+      break;
+    case K::Pause:
+      p.paused = true;
+      break;
+    case K::UnPause:
+      p.paused = false;
+      break;
+    case K::Seek:
+      if (p.main.clip) p.main.pos = std::clamp(cmd.position, 0.0, static_cast<double>(p.main.clip->frames()));
+      break;
+    case K::SetParams:
+      p.gain = cmd.gain;
+      p.pitch = cmd.pitch;
+      p.loop = cmd.loop;
+      break;
+    case K::OneShot: {
+      if (!cmd.clip || !p.open) break;
+      OneShot* slot = nullptr;
+      for (auto& s : oneShots_) {
+        if (!s.voice.active) { slot = &s; break; }
+        if (!slot || s.order < slot->order) slot = &s;  // steal the oldest when all are busy
+      }
+      Release(slot->voice.clip);
+      slot->owner = cmd.slot;
+      slot->scale = cmd.gain;
+      slot->order = ++oneShotOrder_;
+      slot->voice.clip = std::move(cmd.clip);
+      slot->voice.pos = 0;
+      slot->voice.gain = slot->voice.lastGain = p.gain * cmd.gain;
+      slot->voice.active = true;
+      break;
+    }
+    case K::Listener:
+      listenerGain_ = cmd.gain;
+      listenerPaused_ = cmd.paused;
+      break;
+    case K::None:
+      break;
+  }
+}
+
+bool Mixer::Render(Voice& v, float pitch, bool loop, float* out, int frames) {
+  const AudioClipData& d = *v.clip;
+  const int64_t n = d.frames();
+  if (n == 0) return false;
+  const int ch = d.channels;
+  const float* s = d.samples.data();
+  const double step = static_cast<double>(pitch) * d.frequency / rate_;
+  const float g0 = v.lastGain, dg = (v.gain - v.lastGain) / static_cast<float>(frames);
+  const double end = static_cast<double>(n);
+  double pos = v.pos;
+  for (int i = 0; i < frames; ++i) {
+    if (pos >= end) {
+      if (!loop || step <= 0) break;
+      pos = std::fmod(pos, end);
+    }
+    const int64_t i0 = static_cast<int64_t>(pos);
+    const float frac = static_cast<float>(pos - static_cast<double>(i0));
+    const float* a = s + i0 * ch;
+    float l = a[0];
+    float r = ch > 1 ? a[1] : l;
+    if (frac != 0.0f) {
+      const int64_t i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : i0);
+      const float* b = s + i1 * ch;
+      l += (b[0] - l) * frac;
+      r += ((ch > 1 ? b[1] : b[0]) - r) * frac;
+    }
+    const float g = g0 + dg * static_cast<float>(i + 1);
+    out[2 * i] += l * g;
+    out[2 * i + 1] += r * g;
+    pos += step;
+  }
+  v.lastGain = v.gain;
+  if (pos >= end && loop && step > 0) pos = std::fmod(pos, end);
+  if (pos >= end) {
+    v.pos = 0;
+    return false;
+  }
+  v.pos = pos;
+  return true;
+}
+
+void Mixer::Mix(float* out, int frames) {
+  MixCommand cmd;
+  while (commands_.TryPop(cmd)) {
+    Apply(cmd);
+    cmd = MixCommand{};
+  }
+  std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+  if (!listenerPaused_) {
+    for (uint32_t i = 0; i < kMaxPlayers; ++i) {
+      Player& p = players_[i];
+      if (!p.open || !p.playing || p.paused || !p.main.clip) continue;
+      p.main.gain = p.gain;
+      if (!Render(p.main, p.pitch, p.loop, out, frames)) p.playing = false;
+    }
+    for (auto& s : oneShots_) {
+      if (!s.voice.active) continue;
+      const Player& p = players_[s.owner];
+      if (p.paused) continue;
+      s.voice.gain = p.gain * s.scale;
+      if (!Render(s.voice, p.pitch, false, out, frames)) {
+        s.voice.active = false;
+        Release(s.voice.clip);
+      }
+    }
+    const float l0 = lastListenerGain_, dl = (listenerGain_ - lastListenerGain_) / static_cast<float>(frames);
+    for (int i = 0; i < frames; ++i) {
+      const float g = l0 + dl * static_cast<float>(i + 1);
+      out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
+      out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+    }
+    lastListenerGain_ = listenerGain_;
+  }
+  for (uint32_t i = 0; i < kMaxPlayers; ++i) {
+    const Player& p = players_[i];
+    PlayerPublished& pub = published_[i];
+    if (pub.ack.load(std::memory_order_relaxed) == p.ack && !p.open) continue;
+    pub.position.store(p.main.pos, std::memory_order_relaxed);
+    pub.playing.store(p.open && p.playing, std::memory_order_relaxed);
+    pub.paused.store(p.open && p.paused, std::memory_order_relaxed);
+    pub.ack.store(p.ack, std::memory_order_release);
+  }
+  mixedFrames_.fetch_add(frames, std::memory_order_acq_rel);
+}
+
+}  // namespace lb
