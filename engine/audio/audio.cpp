@@ -1,7 +1,9 @@
 #include "engine/audio/audio.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 #include <SDL.h>
 #include <sndfile.h>
@@ -76,6 +78,19 @@ namespace audio_detail {
 
 Mixer& TheMixer() { return EnsureMixer(); }
 
+void EnsureFrameHook() {
+  if (!Engine::HasCurrent()) return;
+  Engine& e = Engine::Current();
+  // The simulated clock mixes exactly its own step (the double, not the float frame time),
+  // so a long run neither gains nor loses a sample against the level clock.
+  e.EnsureHook("audio", FramePhase::FrameStart, [] {
+    if (!Engine::HasCurrent()) return;
+    const Engine& eng = Engine::Current();
+    Audio::Advance(eng.simulated() ? eng.config().frameDt : static_cast<double>(Time::unscaledDeltaTime()));
+  });
+  e.EnsureHook("audio.shutdown", FramePhase::Shutdown, [] { Audio::StopRecording(); });
+}
+
 uint64_t Send(MixCommand&& cmd) {
   auto& s = S();
   cmd.seq = ++s.seq;
@@ -113,6 +128,7 @@ bool Audio::Init(const AudioSettings& settings) {
   s.latency = 0;
   s.simSeconds = 0;
   s.simFrames = 0;
+  audio_detail::EnsureFrameHook();
   if (settings.device == AudioDeviceKind::Null) return true;
 
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

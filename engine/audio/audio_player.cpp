@@ -12,6 +12,7 @@ using audio_detail::kInvalidSlot;
 using K = MixCommand::Kind;
 
 AudioPlayer::AudioPlayer() : slot_(audio_detail::AcquireSlot()) {
+  audio_detail::EnsureFrameHook();
   if (slot_ == kInvalidSlot) return;
   MixCommand c;
   c.kind = K::Open;

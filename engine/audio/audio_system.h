@@ -13,5 +13,7 @@ uint64_t Send(MixCommand&& cmd);
 constexpr uint32_t kInvalidSlot = 0xffffffffu;
 uint32_t AcquireSlot();
 void ReleaseSlot(uint32_t slot);
+// Mixes with the engine's frame step (and finishes a recording at engine shutdown).
+void EnsureFrameHook();
 
 }  // namespace lb::audio_detail
