@@ -1,0 +1,128 @@
+#include "game/sdk/sdk_platform.h"
+
+#include "engine/core/application.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace Tandri::SdkPlatform {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<std::string> ReadFile(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path ContentDir() {
+  if (const char* env = std::getenv("LANEBEAT_CONTENT_DIR"); env && *env) return fs::path(env);
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::path("content");
+  return exe.parent_path().parent_path() / "content";
+}
+
+// Resource names come from this program, but keep them inside the content folder anyway.
+bool IsSafeRelative(const std::string& path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (const auto& part : fs::path(path))
+    if (part == "..") return false;
+  return true;
+}
+
+}  // namespace
+
+Overrides& TestOverrides() {
+  static Overrides o;
+  return o;
+}
+void ClearTestOverrides() { TestOverrides() = Overrides{}; }
+
+std::optional<std::string> LoadResourceText(const std::string& path) {
+  if (auto& f = TestOverrides().loadResourceText) return f(path);
+  if (!IsSafeRelative(path)) return std::nullopt;
+  fs::path base = ContentDir() / "Resources" / path;
+  for (const char* ext : {"", ".json", ".txt", ".bytes"}) {
+    fs::path candidate = base;
+    candidate += ext;
+    if (auto text = ReadFile(candidate)) return text;
+  }
+  return std::nullopt;
+}
+
+bool IsAndroidPlayer() {
+  if (auto v = TestOverrides().androidPlayer) return *v;
+  return lb::Application::platform() == lb::RuntimePlatform::Android;
+}
+
+bool IsIPhonePlayer() {
+  if (auto v = TestOverrides().iPhonePlayer) return *v;
+  return lb::Application::platform() == lb::RuntimePlatform::IPhonePlayer;
+}
+
+std::string PersistentDataPath() {
+  if (auto& v = TestOverrides().persistentDataPath) return *v;
+  return lb::Application::persistentDataPath();
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+std::string DeviceUniqueIdentifier() {
+  if (auto& v = TestOverrides().deviceUniqueIdentifier) return *v;
+  // A stable per-machine id that does not reveal the machine id itself (FNV-1a, 64 bits).
+  std::string seed = ReadFile("/etc/machine-id").value_or("lanebeat-unknown-device");
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : "lanebeat:" + seed) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+lb::Vector2 ScreenSize() {
+  if (auto v = TestOverrides().screenSize) return *v;
+  return {static_cast<float>(lb::Screen::width()), static_cast<float>(lb::Screen::height())};
+}
+
+bool InternetReachable() {
+  if (auto v = TestOverrides().internetReachable) return *v;
+  return lb::Application::internetReachability() != lb::NetworkReachability::NotReachable;
+}
+
+void Quit() {
+  if (auto& f = TestOverrides().quit) return f();
+  lb::Application::Quit();
+}
+
+std::vector<std::string> PackagedAssetEntries(const std::string& folder) {
+  if (auto& f = TestOverrides().packagedAssetEntries) return f(folder);
+  std::vector<std::string> names;
+  if (!IsSafeRelative(folder)) return names;
+  std::error_code ec;
+  fs::directory_iterator it(ContentDir() / folder, ec), end;
+  if (ec) return names;
+  std::set<std::string> sorted;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    sorted.insert(it->path().filename().string());
+  }
+  names.assign(sorted.begin(), sorted.end());
+  return names;
+}
+
+}  // namespace Tandri::SdkPlatform
