@@ -1,0 +1,236 @@
+#include "engine/render/render_device.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace lb::render {
+
+namespace {
+struct Device {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* target = nullptr;  // offscreen only
+  int width = 0, height = 0;
+  uint32_t generation = 0;
+  bool videoStarted = false;
+
+  // The batch being gathered: one texture, one clip.
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  SDL_Texture* batchTexture = nullptr;
+  std::optional<RectInt> clip;
+  FrameStats stats, lastStats;
+  std::string pendingShot;  // window mode saves at the end of the next frame
+};
+Device g;
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.f + 0.5f); }
+
+void Flush() {
+  if (g.indices.empty() || !g.renderer) {
+    g.vertices.clear();
+    g.indices.clear();
+    return;
+  }
+  SDL_RenderGeometry(g.renderer, g.batchTexture, g.vertices.data(), static_cast<int>(g.vertices.size()),
+                     g.indices.data(), static_cast<int>(g.indices.size()));
+  g.stats.drawCalls++;
+  g.stats.triangles += static_cast<int>(g.indices.size() / 3);
+  g.vertices.clear();
+  g.indices.clear();
+}
+
+void ApplyClip() {
+  if (!g.renderer) return;
+  if (g.clip) {
+    SDL_Rect r{g.clip->x, g.clip->y, std::max(0, g.clip->width), std::max(0, g.clip->height)};
+    SDL_RenderSetClipRect(g.renderer, &r);
+  } else {
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+  }
+}
+
+bool WritePng(SDL_Surface* s, const std::string& path) {
+  // Written beside the target and renamed, so a half-written picture never replaces a good one.
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::string tmp = path + ".tmp";
+  if (IMG_SavePNG(s, tmp.c_str()) != 0) {
+    Log::Error("Screenshot: cannot write {0}: {1}", path, IMG_GetError());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    Log::Error("Screenshot: cannot move {0} into place: {1}", path, ec.message());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool StartVideo() {
+  if (g.videoStarted) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error("Render: SDL video cannot start: {0}", SDL_GetError());
+    return false;
+  }
+  g.videoStarted = true;
+  return true;
+}
+}  // namespace
+
+bool OpenWindow(const std::string& title, int w, int h) {
+  Close();
+  if (!StartVideo()) return false;
+  g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!g.window) {
+    Log::Error("Render: cannot open a window: {0}", SDL_GetError());
+    return false;
+  }
+  g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!g.renderer) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!g.renderer) {
+    Log::Error("Render: no renderer for the window: {0}", SDL_GetError());
+    Close();
+    return false;
+  }
+  // The logical size keeps the design aspect: a resized window gets bars, and SDL maps
+  // mouse positions back into frame pixels for us.
+  SDL_RenderSetLogicalSize(g.renderer, w, h);
+  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
+  g.width = w;
+  g.height = h;
+  g.generation++;
+  return true;
+}
+
+bool UseOffscreen(int w, int h) {
+  Close();
+  // Software rendering needs SDL's video core only for pixel formats; the dummy driver
+  // keeps it away from any display.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  StartVideo();
+  g.target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!g.target) {
+    Log::Error("Render: cannot make a {0}x{1} surface: {2}", w, h, SDL_GetError());
+    return false;
+  }
+  g.renderer = SDL_CreateSoftwareRenderer(g.target);
+  if (!g.renderer) {
+    Log::Error("Render: no software renderer: {0}", SDL_GetError());
+    Close();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
+  g.width = w;
+  g.height = h;
+  g.generation++;
+  return true;
+}
+
+void Close() {
+  g.vertices.clear();
+  g.indices.clear();
+  g.batchTexture = nullptr;
+  g.clip.reset();
+  if (g.renderer) SDL_DestroyRenderer(g.renderer);
+  if (g.target) SDL_FreeSurface(g.target);
+  if (g.window) SDL_DestroyWindow(g.window);
+  g.renderer = nullptr;
+  g.target = nullptr;
+  g.window = nullptr;
+  g.width = g.height = 0;
+  g.generation++;
+}
+
+bool IsOpen() { return g.renderer != nullptr; }
+bool IsOffscreen() { return g.target != nullptr; }
+int FrameWidth() { return g.width; }
+int FrameHeight() { return g.height; }
+SDL_Renderer* NativeRenderer() { return g.renderer; }
+SDL_Window* NativeWindow() { return g.window; }
+uint32_t Generation() { return g.generation; }
+FrameStats LastFrameStats() { return g.lastStats; }
+
+bool SaveScreenshot(const std::string& path) {
+  if (!g.renderer) {
+    Log::Error("Screenshot: nothing is being rendered, {0} not written", path);
+    return false;
+  }
+  if (g.target) return WritePng(g.target, path);
+  g.pendingShot = path;
+  return true;
+}
+
+Color ReadPixel(int x, int y) {
+  if (!g.target || x < 0 || y < 0 || x >= g.target->w || y >= g.target->h) return Color::Clear();
+  const auto* p = static_cast<const uint8_t*>(g.target->pixels) + y * g.target->pitch + x * 4;
+  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+void BeginFrame(Color clear) {
+  g.stats = {};
+  g.vertices.clear();
+  g.indices.clear();
+  g.batchTexture = nullptr;
+  g.clip.reset();
+  if (!g.renderer) return;
+  SDL_RenderSetClipRect(g.renderer, nullptr);
+  SDL_SetRenderDrawColor(g.renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+  SDL_RenderClear(g.renderer);
+}
+
+void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
+  if (!g.renderer || vertices.empty() || indices.empty()) return;
+  Texture2D* tex = const_cast<Texture2D*>(texture ? texture : Texture2D::White().get());
+  SDL_Texture* native = tex->Native();
+  if (native != g.batchTexture) {
+    Flush();
+    g.batchTexture = native;
+  }
+  int base = static_cast<int>(g.vertices.size());
+  for (const DrawVertex& v : vertices) {
+    g.vertices.push_back(SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                                    {v.u, v.v}});
+  }
+  for (int i : indices) g.indices.push_back(base + i);
+}
+
+void SetClip(std::optional<RectInt> clip) {
+  if (clip == g.clip) return;
+  Flush();
+  g.clip = clip;
+  ApplyClip();
+}
+
+std::optional<RectInt> Clip() { return g.clip; }
+
+void EndFrame() {
+  Flush();
+  g.lastStats = g.stats;
+  if (!g.renderer) return;
+  if (g.window) {
+    if (!g.pendingShot.empty()) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_RenderSetClipRect(g.renderer, nullptr);
+      if (s && SDL_RenderReadPixels(g.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) WritePng(s, g.pendingShot);
+      if (s) SDL_FreeSurface(s);
+      g.pendingShot.clear();
+    }
+    SDL_RenderPresent(g.renderer);
+  } else {
+    SDL_RenderFlush(g.renderer);
+  }
+}
+
+}  // namespace lb::render
