@@ -1,0 +1,109 @@
+#pragma once
+// Frame-driven timers for plain objects. Ask for one by dispatching Timer_Create with a
+// DAQCreateTimerInfo; its create callback hands over the DAQTimer, which is then started.
+// Dispatch Timer_Destroy with the same request to get rid of it.
+#include "game/core/delegate.h"
+#include "game/core/event_center.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+enum class DAQTimerType { Once = 0, Repeat = 1 };
+
+class DAQTimer;
+using CreateTimerCallBack = std::function<void(const std::shared_ptr<DAQTimer>&)>;
+using TimerCallBack = std::function<void(DAQTimer&)>;
+
+class DAQCreateTimerInfo {
+public:
+  DAQCreateTimerInfo(std::string timerName, CreateTimerCallBack createCallBack, TimerCallBack onTick,
+                     float timerFrequency, float delayTime = 0, DAQTimerType timerType = DAQTimerType::Repeat,
+                     TimerCallBack onPause = nullptr, TimerCallBack onStop = nullptr);
+
+  const std::string& TimerName() const { return timerName_; }
+  const CreateTimerCallBack& CreateCallBack() const { return createCallBack_; }
+  float TimerFrequency() const { return timerFrequency_; }
+  void SetTimerFrequency(float seconds) { timerFrequency_ = seconds; }
+  float DelayTime() const { return delayTime_; }
+  DAQTimerType TimerType() const { return timerType_; }
+  const TimerCallBack& OnTick() const { return onTick_; }
+  const TimerCallBack& OnPause() const { return onPause_; }
+  const TimerCallBack& OnStop() const { return onStop_; }
+  DAQCreateTimerInfo& SetOnPause(TimerCallBack onPause) { onPause_ = std::move(onPause); return *this; }
+  DAQCreateTimerInfo& SetOnStop(TimerCallBack onStop) { onStop_ = std::move(onStop); return *this; }
+
+private:
+  std::string timerName_;
+  CreateTimerCallBack createCallBack_;
+  TimerCallBack onTick_;
+  float timerFrequency_;
+  float delayTime_;
+  DAQTimerType timerType_;
+  TimerCallBack onPause_;
+  TimerCallBack onStop_;
+};
+
+class DAQTimer : public std::enable_shared_from_this<DAQTimer> {
+public:
+  using Clock = std::chrono::system_clock;
+
+  explicit DAQTimer(std::shared_ptr<DAQCreateTimerInfo> info);
+
+  const std::shared_ptr<DAQCreateTimerInfo>& TimerInfo() const { return timerInfo_; }
+  bool RunToggle() const { return runToggle_; }
+  float CurrentDelayTime() const { return currentDelayTime_; }
+  float RunTime() const { return runTime_; }
+  int TickCount() const { return tickCount_; }
+  Clock::time_point StartTime() const { return startTime_; }
+  Clock::time_point StopTime() const { return stopTime_; }
+  Clock::time_point PauseTime() const { return pauseTime_; }
+  const TimerCallBack& OnStop() const { return onStop_; }
+  const TimerCallBack& OnPause() const { return onPause_; }
+  bool IsHangLauncher() const { return isHangLauncher_; }
+
+  void Start();
+  // Starts with `runTime` seconds of the first period already covered.
+  void StartByCoverTime(float runTime);
+  void Pause();
+  void Resume();
+  void Stop();
+  // From the last start to the last stop, in whole milliseconds.
+  double RunningTimeForStop_Milliseconds() const;
+
+private:
+  void HookDelay();
+  void DelayRoutine();
+  void TickRoutine();
+  Delegate<> DelayHook();
+  Delegate<> TickHook();
+
+  std::shared_ptr<DAQCreateTimerInfo> timerInfo_;
+  bool runToggle_ = false;
+  float currentDelayTime_ = 0;
+  float runTime_ = 0;
+  int tickCount_ = 0;
+  Clock::time_point startTime_{}, stopTime_{}, pauseTime_{};
+  TimerCallBack onStop_, onPause_;
+  bool isHangLauncher_ = false;
+  bool delayHooked_ = false;
+  char delayKey_ = 0, tickKey_ = 0;  // their addresses tell this timer's two hooks apart
+};
+
+class TimeModule {
+public:
+  static TimeModule* Instance();
+  const std::map<std::string, std::shared_ptr<DAQTimer>>& timerDictionary() const { return timers_; }
+
+protected:
+  TimeModule();
+  void EventRegister();
+
+private:
+  void OnCreateTimer(const std::any& obj);
+  void OnDestroyTimer(const std::any& obj);
+  std::map<std::string, std::shared_ptr<DAQTimer>> timers_;
+  char createKey_ = 0, destroyKey_ = 0;  // their addresses name the two listeners
+};
