@@ -1,16 +1,22 @@
 #include "engine/storage/player_prefs.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/persistent_data.h"
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
-#include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_map>
+#include <variant>
 
 namespace lb {
 namespace {
@@ -18,7 +24,7 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " type TEXT NOT NULL,"  // 'int', 'float' or 'string'; a CHECK here would cost a statement journal per write
     " value) WITHOUT ROWID";
 
 class Statement {
@@ -50,6 +56,16 @@ struct StepScope {
   }
 };
 
+using Value = std::variant<int, float, std::string>;
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+};
+
+// The whole store is mirrored in memory (it is a few hundred small values), so reads never
+// reach SQLite; every write goes to both, and SQLite's open transaction makes it durable at
+// the end of the frame.
 class Store {
 public:
   ~Store() { Close(); }
@@ -69,7 +85,7 @@ public:
       for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::path side = file;
         side += suffix;
-        if (std::filesystem::exists(side)) {
+        if (!aside.empty() && std::filesystem::exists(side)) {
           std::filesystem::path sideAside = aside;
           sideAside += suffix;
           std::filesystem::rename(side, sideAside, ec);
@@ -88,71 +104,100 @@ public:
   void Close() {
     if (!db_) return;
     Commit();
-    for (Statement* s : {&select_, &upsert_, &remove_, &removeAll_, &begin_, &commit_}) s->Reset();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    Fail(OpenResult::Ok);
   }
 
   bool IsOpen() const { return db_ != nullptr; }
   const std::filesystem::path& Dir() const { return dir_; }
 
-  void Put(std::string_view key, const char* type, auto bind) {
+  void Put(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second.index() == value.index() && SameBits(it->second, value)) return;
     if (!Begin()) return;
     sqlite3_stmt* s = upsert_.get();
     StepScope scope{s};
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
-    bind(s, 3);
-    if (sqlite3_step(s) != SQLITE_DONE) Log::Error("cannot store setting \"{0}\": {1}", key, sqlite3_errmsg(db_));
-  }
-
-  // Calls read(statement) with the value in column 1 when the key holds `type` (empty: any).
-  template <typename T, typename Read>
-  std::optional<T> Get(std::string_view key, std::string_view type, Read read) {
-    sqlite3_stmt* s = select_.get();
-    StepScope scope{s};
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-      auto stored = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      if (stored && (type.empty() || type == stored)) return read(s);
-      return std::nullopt;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, TypeName(value), -1, SQLITE_STATIC);
+    BindValue(s, 3, value);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      Log::Error("cannot store setting \"{0}\": {1}", key, sqlite3_errmsg(db_));
+      return;
     }
-    if (rc != SQLITE_DONE) Log::Error("cannot read setting \"{0}\": {1}", key, sqlite3_errmsg(db_));
-    return std::nullopt;
+    if (it != values_.end()) {
+      it->second = std::move(value);
+    } else {
+      values_.emplace(std::string(key), std::move(value));
+    }
   }
 
-  bool Has(std::string_view key) {
-    return Get<bool>(key, "", [](sqlite3_stmt*) { return true; }).has_value();
+  const Value* Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
   }
 
   void Delete(std::string_view key) {
-    if (!Begin()) return;
+    auto it = values_.find(key);
+    if (it == values_.end() || !Begin()) return;
     sqlite3_stmt* s = remove_.get();
     StepScope scope{s};
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s) != SQLITE_DONE) Log::Error("cannot delete setting \"{0}\": {1}", key, sqlite3_errmsg(db_));
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      Log::Error("cannot delete setting \"{0}\": {1}", key, sqlite3_errmsg(db_));
+      return;
+    }
+    values_.erase(it);
   }
 
   void DeleteAll() {
     if (!Begin()) return;
     sqlite3_stmt* s = removeAll_.get();
     StepScope scope{s};
-    if (sqlite3_step(s) != SQLITE_DONE) Log::Error("cannot delete the stored settings: {0}", sqlite3_errmsg(db_));
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      Log::Error("cannot delete the stored settings: {0}", sqlite3_errmsg(db_));
+      return;
+    }
+    values_.clear();
   }
 
   void Commit() {
     if (!db_ || sqlite3_get_autocommit(db_)) return;
     sqlite3_stmt* s = commit_.get();
     StepScope scope{s};
-    if (sqlite3_step(s) != SQLITE_DONE) {
-      // A busy file keeps the transaction open for the next frame; anything else has rolled back.
-      Log::Error("cannot commit stored settings: {0}", sqlite3_errmsg(db_));
-    }
+    if (sqlite3_step(s) == SQLITE_DONE) return;
+    Log::Error("cannot commit stored settings: {0}", sqlite3_errmsg(db_));
+    // A busy file keeps the transaction open for the next frame; a rolled-back one means the
+    // memory copy runs ahead of the file, so it is read again.
+    if (sqlite3_get_autocommit(db_)) LoadAll();
   }
 
 private:
   enum class OpenResult { Ok, NotADatabase, Failed };
+
+  static const char* TypeName(const Value& v) {
+    static constexpr const char* names[] = {"int", "float", "string"};
+    return names[v.index()];
+  }
+
+  static bool SameBits(const Value& a, const Value& b) {
+    if (const float* fa = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+  }
+
+  static void BindValue(sqlite3_stmt* s, int i, const Value& v) {
+    if (const int* n = std::get_if<int>(&v)) {
+      sqlite3_bind_int(s, i, *n);
+    } else if (const float* f = std::get_if<float>(&v)) {
+      // SQLite keeps NaN as NULL; reading NULL back as NaN keeps the value round-tripping.
+      if (std::isnan(*f)) {
+        sqlite3_bind_null(s, i);
+      } else {
+        sqlite3_bind_double(s, i, static_cast<double>(*f));
+      }
+    } else {
+      const std::string& text = std::get<std::string>(v);
+      sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+  }
 
   OpenResult OpenFile(const std::filesystem::path& file, std::string* why) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -167,18 +212,44 @@ private:
       if (!Exec(sql, why)) return Fail();
     }
     if (OpenResult checked = Check(why); checked != OpenResult::Ok) return checked;
-    bool prepared = select_.Prepare(db_, "SELECT type, value FROM prefs WHERE key = ?1") &&
-                    upsert_.Prepare(db_,
+    bool prepared = upsert_.Prepare(db_,
                                     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                                     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value") &&
                     remove_.Prepare(db_, "DELETE FROM prefs WHERE key = ?1") &&
                     removeAll_.Prepare(db_, "DELETE FROM prefs") && begin_.Prepare(db_, "BEGIN IMMEDIATE") &&
                     commit_.Prepare(db_, "COMMIT");
-    if (!prepared) {
+    if (!prepared || !LoadAll()) {
       *why = sqlite3_errmsg(db_);
       return Fail();
     }
     return OpenResult::Ok;
+  }
+
+  bool LoadAll() {
+    values_.clear();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      auto key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (!key) continue;
+      auto typeText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      std::string_view type(typeText ? typeText : "");
+      std::string k(key, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      if (type == "int") {
+        values_[k] = sqlite3_column_int(s, 2);
+      } else if (type == "float") {
+        values_[k] = sqlite3_column_type(s, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                              : static_cast<float>(sqlite3_column_double(s, 2));
+      } else if (type == "string") {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        values_[k] = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 2))) : std::string();
+      } else {
+        Log::Warning("stored setting \"{0}\" has an unknown type \"{1}\"; left as it is and not read", k, type);
+      }
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
   }
 
   // Only a file SQLite calls damaged is moved aside; a locked or unwritable one is left alone.
@@ -187,9 +258,10 @@ private:
       int code = sqlite3_errcode(db_) & 0xff;
       if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) result = OpenResult::NotADatabase;
     }
-    for (Statement* s : {&select_, &upsert_, &remove_, &removeAll_, &begin_, &commit_}) s->Reset();
+    for (Statement* s : {&upsert_, &remove_, &removeAll_, &begin_, &commit_}) s->Reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    values_.clear();
     return result;
   }
 
@@ -221,6 +293,7 @@ private:
 
   bool Begin() {
     if (!sqlite3_get_autocommit(db_)) return true;
+    HookIntoFrameLoop();
     sqlite3_stmt* s = begin_.get();
     StepScope scope{s};
     if (sqlite3_step(s) == SQLITE_DONE) return true;
@@ -228,9 +301,18 @@ private:
     return false;
   }
 
+  // The frame's writes commit after every other end-of-frame hook, and at engine shutdown.
+  static void HookIntoFrameLoop() {
+    if (!Engine::HasCurrent() || !MainThread::IsMainThread()) return;
+    Engine& engine = Engine::Current();
+    engine.EnsureHook("lb.PlayerPrefs.EndFrame", FramePhase::EndOfFrame, [] { PlayerPrefs::EndFrame(); }, 1 << 20);
+    engine.EnsureHook("lb.PlayerPrefs.Shutdown", FramePhase::Shutdown, [] { PlayerPrefs::Save(); }, 1 << 20);
+  }
+
   sqlite3* db_ = nullptr;
   std::filesystem::path dir_;
-  Statement select_, upsert_, remove_, removeAll_, begin_, commit_;
+  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+  Statement upsert_, remove_, removeAll_, begin_, commit_;
 };
 
 std::recursive_mutex gMutex;
@@ -272,56 +354,43 @@ std::filesystem::path PlayerPrefs::Directory() {
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
   std::lock_guard lock(gMutex);
-  TheStore().Put(key, "int", [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+  TheStore().Put(key, value);
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(gMutex);
-  // SQLite keeps NaN as NULL; reading NULL back as NaN keeps the value round-tripping.
-  TheStore().Put(key, "float", [value](sqlite3_stmt* s, int i) {
-    if (std::isnan(value)) {
-      sqlite3_bind_null(s, i);
-    } else {
-      sqlite3_bind_double(s, i, static_cast<double>(value));
-    }
-  });
+  TheStore().Put(key, value);
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(gMutex);
-  TheStore().Put(key, "string", [value](sqlite3_stmt* s, int i) {
-    sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  });
+  TheStore().Put(key, std::string(value));
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
   std::lock_guard lock(gMutex);
-  return TheStore().Get<int>(key, "int", [](sqlite3_stmt* s) { return sqlite3_column_int(s, 1); }).value_or(defaultValue);
+  const Value* v = TheStore().Find(key);
+  const int* n = v ? std::get_if<int>(v) : nullptr;
+  return n ? *n : defaultValue;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
   std::lock_guard lock(gMutex);
-  return TheStore()
-      .Get<float>(key, "float",
-                  [](sqlite3_stmt* s) {
-                    if (sqlite3_column_type(s, 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-                    return static_cast<float>(sqlite3_column_double(s, 1));
-                  })
-      .value_or(defaultValue);
+  const Value* v = TheStore().Find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   std::lock_guard lock(gMutex);
-  auto value = TheStore().Get<std::string>(key, "string", [](sqlite3_stmt* s) {
-    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 1))) : std::string();
-  });
-  return value ? std::move(*value) : std::string(defaultValue);
+  const Value* v = TheStore().Find(key);
+  const std::string* text = v ? std::get_if<std::string>(v) : nullptr;
+  return text ? *text : std::string(defaultValue);
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
   std::lock_guard lock(gMutex);
-  return TheStore().Has(key);
+  return TheStore().Find(key) != nullptr;
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
