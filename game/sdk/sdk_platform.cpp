@@ -1,5 +1,6 @@
 #include "game/sdk/sdk_platform.h"
 
+#include "engine/content/resources.h"
 #include "engine/core/application.h"
 
 #include <cstdint>
@@ -24,21 +25,8 @@ std::optional<std::string> ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-fs::path ContentDir() {
-  if (const char* env = std::getenv("LANEBEAT_CONTENT_DIR"); env && *env) return fs::path(env);
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fs::path("content");
-  return exe.parent_path().parent_path() / "content";
-}
-
-// Resource names come from this program, but keep them inside the content folder anyway.
-bool IsSafeRelative(const std::string& path) {
-  if (path.empty() || path.front() == '/') return false;
-  for (const auto& part : fs::path(path))
-    if (part == "..") return false;
-  return true;
-}
+// Folder names come from this program, but keep them inside the content folder anyway.
+bool IsSafeRelative(const std::string& path) { return lb::IsSafeRelativePath(path); }
 
 }  // namespace
 
@@ -50,14 +38,9 @@ void ClearTestOverrides() { TestOverrides() = Overrides{}; }
 
 std::optional<std::string> LoadResourceText(const std::string& path) {
   if (auto& f = TestOverrides().loadResourceText) return f(path);
-  if (!IsSafeRelative(path)) return std::nullopt;
-  fs::path base = ContentDir() / "Resources" / path;
-  for (const char* ext : {"", ".json", ".txt", ".bytes"}) {
-    fs::path candidate = base;
-    candidate += ext;
-    if (auto text = ReadFile(candidate)) return text;
-  }
-  return std::nullopt;
+  // Asked first, so a missing record is not reported twice (here and by the caller).
+  if (!lb::Resources::ResolvePath(path, lb::Resources::TextExtensions())) return std::nullopt;
+  return lb::Resources::LoadText(path);
 }
 
 bool IsAndroidPlayer() {
@@ -114,7 +97,7 @@ std::vector<std::string> PackagedAssetEntries(const std::string& folder) {
   std::vector<std::string> names;
   if (!IsSafeRelative(folder)) return names;
   std::error_code ec;
-  fs::directory_iterator it(ContentDir() / folder, ec), end;
+  fs::directory_iterator it(lb::Resources::ContentDir() / folder, ec), end;
   if (ec) return names;
   std::set<std::string> sorted;
   for (; it != end; it.increment(ec)) {

@@ -63,6 +63,8 @@ public:
   void Build() {}
   // The implementation in use; null before Init.
   BaseSdk* Implementation() const { return _sdk.get(); }
+  // Tests drive the facade over a recording implementation; the game never swaps it.
+  void ReplaceImplementationForTesting(std::unique_ptr<BaseSdk> sdk) { _sdk = std::move(sdk); }
 
   void Init();
 
