@@ -3,7 +3,11 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 
+#ifdef LB_HAVE_SOXR
+#include <soxr.h>
+#else
 #include <samplerate.h>
+#endif
 #include <sndfile.h>
 
 #include <algorithm>
@@ -54,22 +58,34 @@ bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
 std::vector<float> ResamplePcm(const std::vector<float>& in, int channels, int fromRate, int toRate) {
   if (fromRate == toRate || in.empty()) return in;
   const double ratio = static_cast<double>(toRate) / fromRate;
-  const long inFrames = static_cast<long>(in.size() / static_cast<size_t>(channels));
-  const long outFrames = static_cast<long>(static_cast<double>(inFrames) * ratio + 1.0);
-  std::vector<float> out(static_cast<size_t>(outFrames) * static_cast<size_t>(channels));
+  const size_t inFrames = in.size() / static_cast<size_t>(channels);
+  const size_t outFrames = static_cast<size_t>(static_cast<double>(inFrames) * ratio + 1.0);
+  std::vector<float> out(outFrames * static_cast<size_t>(channels));
+#ifdef LB_HAVE_SOXR
+  // soxr's high quality converter is transparent and about ten times faster than
+  // libsamplerate's fastest sinc, which matters for a three-minute song at load.
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
+  size_t done = 0;
+  if (soxr_error_t err = soxr_oneshot(fromRate, toRate, static_cast<unsigned>(channels), in.data(), inFrames, nullptr,
+                                      out.data(), outFrames, &done, &io, &q, nullptr)) {
+    Log::Error("Audio resampling {0} Hz -> {1} Hz failed: {2}", fromRate, toRate, err);
+    return in;
+  }
+  out.resize(done * static_cast<size_t>(channels));
+#else
   SRC_DATA d{};
   d.data_in = in.data();
-  d.input_frames = inFrames;
+  d.input_frames = static_cast<long>(inFrames);
   d.data_out = out.data();
-  d.output_frames = outFrames;
+  d.output_frames = static_cast<long>(outFrames);
   d.src_ratio = ratio;
-  // The fastest sinc converter is well above what a phone speaker can tell apart, and it
-  // keeps a three-minute song's load short.
   if (int err = src_simple(&d, SRC_SINC_FASTEST, channels); err != 0) {
     Log::Error("Audio resampling {0} Hz -> {1} Hz failed: {2}", fromRate, toRate, src_strerror(err));
     return in;
   }
   out.resize(static_cast<size_t>(d.output_frames_gen) * static_cast<size_t>(channels));
+#endif
   return out;
 }
 
