@@ -14,10 +14,11 @@ namespace lb {
 
 namespace {
 
+// a is the side with the body that found the contact; it hears of it first.
 struct Pair {
   Collider* a;
   Collider* b;
-  bool operator==(const Pair&) const = default;
+  bool operator==(const Pair& o) const { return (a == o.a && b == o.b) || (a == o.b && b == o.a); }
 };
 
 struct World {
@@ -29,8 +30,6 @@ World& W() {
   static World world;
   return world;
 }
-
-Pair Ordered(Collider* a, Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; }
 
 // Segment from s along r (t in [0, 1]) against a box; true when any point of it is inside.
 bool SegmentHitsBox(Vector3 s, Vector3 r, Vector3 lo, Vector3 hi) {
@@ -203,7 +202,7 @@ void Physics::Step() {
       if (b.rb == a.rb) continue;
       if (b.rb && j < i) continue;  // a pair of two bodies is looked at once
       if (!a.c->isTrigger() && !b.c->isTrigger()) continue;
-      if (Touch(*a.c, a.prev, *b.c, b.prev)) touching.push_back(Ordered(a.c, b.c));
+      if (Touch(*a.c, a.prev, *b.c, b.prev)) touching.push_back({a.c, b.c});
     }
   }
 
@@ -236,7 +235,7 @@ void Physics::Step() {
 int Physics::ContactCount() { return static_cast<int>(W().contacts.size()); }
 
 bool Physics::AreTouching(const Collider* a, const Collider* b) {
-  Pair p = Ordered(const_cast<Collider*>(a), const_cast<Collider*>(b));
+  Pair p{const_cast<Collider*>(a), const_cast<Collider*>(b)};
   auto& c = W().contacts;
   return std::find(c.begin(), c.end(), p) != c.end();
 }

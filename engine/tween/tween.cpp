@@ -214,7 +214,9 @@ void RenderTween(Data& d, int loopIndex, float loopPos) {
     Put(v, Q(d.from) * Quaternion::Euler(d.change[0] * e, d.change[1] * e, d.change[2] * e));
   } else {
     float base = d.loopType == LoopType::Incremental ? static_cast<float>(loopIndex) : 0.f;
-    for (int i = 0; i < 4; ++i) v[i] = d.from[i] + d.change[i] * (base + e);
+    // The end value exactly at the end, whatever float rounding makes of from + change.
+    if (e == 1.f && base == 0.f) for (int i = 0; i < 4; ++i) v[i] = d.to[i];
+    else for (int i = 0; i < 4; ++i) v[i] = d.from[i] + d.change[i] * (base + e);
   }
   Write(d, v);
 }
@@ -237,14 +239,16 @@ void SeqGoto(Data& d, float cur) {
         continue;
       }
       if (cur < item.start) continue;
-      ChildGoto(item.child, std::min(cur - item.start, item.full));
+      float ct = cur - item.start;
+      ChildGoto(item.child, ct + 1e-5f >= item.full ? item.full : ct);  // float drift must not stop a part short
       if (!d.alive) return;
     }
   } else {
     for (size_t i = d.items.size(); i-- > 0;) {
       SeqItem& item = d.items[i];
       if (item.child == kNone || prev <= item.start) continue;
-      ChildGoto(item.child, std::clamp(cur - item.start, 0.f, item.full));
+      float ct = cur - item.start;
+      ChildGoto(item.child, ct <= 1e-5f ? 0.f : std::min(ct, item.full));
       if (!d.alive) return;
     }
   }
@@ -272,12 +276,13 @@ void Forward(Data& d, float dt) {
   int spins = 0;
   while (d.alive) {
     float target = d.loopPos + dt;
-    if (target < d.duration) {
+    // Frame times summed in floats drift a little: an end reached within 10 µs is reached.
+    if (target + 1e-5f < d.duration) {
       d.loopPos = target;
       RenderAt(d);
       return;
     }
-    dt = target - d.duration;
+    dt = std::max(0.f, target - d.duration);
     d.loopPos = d.duration;
     RenderAt(d);
     if (!d.alive) return;
@@ -366,7 +371,7 @@ void Advance(uint32_t index, float dt) {
   }
   if (d.delayLeft > 0) {
     d.delayLeft -= dt;
-    if (d.delayLeft > 0) return;
+    if (d.delayLeft > 1e-5f) return;
     dt = -d.delayLeft;
     d.delayLeft = 0;
   }
@@ -442,7 +447,7 @@ TweenId Create(Prop prop, uint8_t dims, Object* target, const Object* owner, con
   d.prop = prop;
   d.dims = dims;
   d.mask = static_cast<uint8_t>((1u << dims) - 1u);
-  if (IsQuat(prop)) d.mask = 0xF;
+  if (IsQuat(prop) || prop == Prop::LocalRotateAdd) d.mask = 0xF;  // a rotation is written whole
   for (int i = 0; i < 4; ++i) d.to[i] = to ? to[i] : 0.f;
   d.duration = std::max(0.f, duration);
   if (target) {
