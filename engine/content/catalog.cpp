@@ -19,6 +19,10 @@ Catalog Catalog::Parse(std::string_view text, std::string_view source) {
   } catch (const nlohmann::json::parse_error& e) {
     Log::Error("addressable catalogue {0} is not valid JSON (at byte {1}); no addressable assets", source, e.byte);
     return catalog;
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for any type is refused with out_of_range, not parse_error.
+    Log::Error("addressable catalogue {0} cannot be read ({1}); no addressable assets", source, e.what());
+    return catalog;
   }
   if (!root.is_object() || !root.contains("entries") || !root["entries"].is_array()) {
     Log::Error("addressable catalogue {0} has no \"entries\" array; no addressable assets", source);

@@ -37,6 +37,9 @@ std::optional<Json> ParseJson(std::string_view path) {
   } catch (const nlohmann::json::parse_error& e) {
     Log::Error("resource {0} is not valid JSON at byte {1}: {2}", file->string(), e.byte, e.what());
     return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    Log::Error("resource {0} cannot be read as JSON: {1}", file->string(), e.what());
+    return std::nullopt;
   }
 }
 

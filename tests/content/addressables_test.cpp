@@ -224,7 +224,7 @@ TEST(ContentCatalog, BadEntriesAreSkippedAndNamedGoodOnesKept) {
     EXPECT_TRUE(log.Contains("test catalogue: entry " + std::to_string(skipped) + " skipped")) << skipped;
   }
 
-  const char* broken[] = {"", "{\"entries\":[", "[]", "{\"entries\":{}}", "{\"entries\":[{]}"};
+  const char* broken[] = {"", "{\"entries\":[", "[]", "{\"entries\":{}}", "{\"entries\":[{]}", "{\"entries\":[1e99999]}"};
   for (const char* text : broken) {
     log.Clear();
     EXPECT_TRUE(Catalog::Parse(text, "broken").entries().empty()) << text;

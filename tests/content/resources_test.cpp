@@ -70,6 +70,9 @@ TEST(ContentResources, JsonLoadsDropTheByteOrderMarkAndReportWhereTheyBreak) {
   LogCapture log;
   EXPECT_EQ(Resources::LoadJson("Json/AllPoint"), std::nullopt);
   EXPECT_TRUE(log.Contains("AllPoint.json is not valid JSON at byte 27")) << ::testing::PrintToString(log.Texts());
+  content.Add("Resources/huge.json", "{\"EN001\": 1e99999}");
+  EXPECT_EQ(Resources::LoadJson("huge"), std::nullopt);
+  EXPECT_TRUE(log.Contains("huge.json cannot be read as JSON"));
   EXPECT_EQ(Resources::LoadJson("Json/Missing"), std::nullopt);
   EXPECT_TRUE(log.Contains("\"Json/Missing\" not found"));
 }
