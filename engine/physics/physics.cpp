@@ -79,8 +79,8 @@ bool SweptSphereHitsSphere(Vector3 s, Vector3 r, Vector3 c, float rad) {
 }
 
 // a moved from aPrev to its place now while b moved from bPrev: did they touch on the way?
-bool Touch(const Collider& a, const Bounds& aPrev, const Collider& b, const Bounds& bPrev) {
-  Bounds ab = a.bounds(), bb = b.bounds();
+bool Touch(const Collider& a, const Bounds& aPrev, const Bounds& ab, const Collider& b, const Bounds& bPrev,
+           const Bounds& bb) {
   // The motion of a as seen from b, ending where both are now.
   Vector3 r = (ab.center - aPrev.center) - (bb.center - bPrev.center);
   auto* as = dynamic_cast<const SphereCollider*>(&a);
@@ -178,9 +178,9 @@ void Physics::Unregister(Collider* c) {
 
 void Physics::Step() {
   World& w = W();
-  struct Entry { Collider* c; Rigidbody* rb; Bounds prev; };
-  std::vector<Entry> live;
-  live.reserve(w.colliders.size());
+  struct Entry { Collider* c; Rigidbody* rb; Bounds prev, now; };
+  static std::vector<Entry> live;  // kept between steps: no allocation per step
+  live.clear();
   for (Collider* c : w.colliders) {
     if (!Live(c)) {
       c->hadStep_ = false;
@@ -189,7 +189,7 @@ void Physics::Step() {
     Bounds now = c->bounds();
     // Just switched on or placed: nothing to sweep from.
     Bounds prev = (c->hadStep_ && !c->teleported_) ? c->prev_ : now;
-    live.push_back({c, c->attachedRigidbody(), prev});
+    live.push_back({c, c->attachedRigidbody(), prev, now});
   }
 
   std::vector<Pair> touching;
@@ -202,12 +202,19 @@ void Physics::Step() {
       if (b.rb == a.rb) continue;
       if (b.rb && j < i) continue;  // a pair of two bodies is looked at once
       if (!a.c->isTrigger() && !b.c->isTrigger()) continue;
-      if (Touch(*a.c, a.prev, *b.c, b.prev)) touching.push_back({a.c, b.c});
+      // Far apart along the whole way: no closer look needed.
+      Bounds reach{(a.prev.center + a.now.center) * 0.5f, a.now.extents + b.now.extents};
+      Vector3 half = (a.now.center - a.prev.center) * 0.5f, bhalf = (b.now.center - b.prev.center) * 0.5f;
+      reach.extents += Vector3{std::fabs(half.x) + std::fabs(bhalf.x), std::fabs(half.y) + std::fabs(bhalf.y),
+                               std::fabs(half.z) + std::fabs(bhalf.z)};
+      Bounds bmid{(b.prev.center + b.now.center) * 0.5f, {}};
+      if (!reach.Intersects(bmid)) continue;
+      if (Touch(*a.c, a.prev, a.now, *b.c, b.prev, b.now)) touching.push_back({a.c, b.c});
     }
   }
 
   for (const Entry& e : live) {
-    e.c->prev_ = e.c->bounds();
+    e.c->prev_ = e.now;
     e.c->hadStep_ = true;
     e.c->teleported_ = false;
   }
