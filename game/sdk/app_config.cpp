@@ -80,6 +80,10 @@ std::optional<AppConfigAsset> AppConfigAsset::Parse(const std::string& text, con
   } catch (const Json::parse_error& e) {
     Note(problems, ProblemOfParse(file, e));
     return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A number too large for any type is not a syntax error, but the record is unusable all the same.
+    Note(problems, file + ": not a usable JSON text (" + e.what() + ")");
+    return std::nullopt;
   }
   if (!j.is_object()) {
     Note(problems, file + ": the record must be a JSON object");
@@ -180,6 +184,10 @@ std::optional<VellChannels> VellChannels::Parse(const std::string& text, const s
     j = Json::parse(text);
   } catch (const Json::parse_error& e) {
     Note(problems, ProblemOfParse(file, e));
+    return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A number too large for any type is not a syntax error, but the record is unusable all the same.
+    Note(problems, file + ": not a usable JSON text (" + e.what() + ")");
     return std::nullopt;
   }
   if (!j.is_object()) {

@@ -5,12 +5,12 @@ using sdk_test::SdkFixture;
 
 namespace {
 
-struct AnalyticsTest : SdkFixture {
+struct SdkAnalyticsTest : SdkFixture {
   sdk_test::RecordingSdk* rec = UseRecorder();
   TandriSdk* sdk = TandriSdk::Instance();
 };
 
-TEST_F(AnalyticsTest, DotEventFormsSendOneCompactEventWithTheirLevel) {
+TEST_F(SdkAnalyticsTest, DotEventFormsSendOneCompactEventWithTheirLevel) {
   sdk->DotEvent("UE", "view_show", "签到", EventLevel::Level_10);
   sdk->DotEvent("level", "level_id", int32_t{7}, EventLevel::Level_10);
   sdk->DotEvent("level", "level_time", 12.5f, EventLevel::Level_10);
@@ -23,7 +23,7 @@ TEST_F(AnalyticsTest, DotEventFormsSendOneCompactEventWithTheirLevel) {
                           }));
 }
 
-TEST_F(AnalyticsTest, ValuesKeepTheirKindNumbersStayNumbersTheRestBecomesText) {
+TEST_F(SdkAnalyticsTest, ValuesKeepTheirKindNumbersStayNumbersTheRestBecomesText) {
   struct Case {
     SdkValue value;
     const char* encoded;
@@ -49,7 +49,7 @@ TEST_F(AnalyticsTest, ValuesKeepTheirKindNumbersStayNumbersTheRestBecomesText) {
   }
 }
 
-TEST_F(AnalyticsTest, FlatPairListsDropATrailingKeyAndKeepTheirOrder) {
+TEST_F(SdkAnalyticsTest, FlatPairListsDropATrailingKeyAndKeepTheirOrder) {
   sdk->DoEventMultiple("UE", {"button", "关闭", "view_show"});
   sdk->DoEventMultipleWithLevel("UE", EventLevel::Level_10, {"view_show", "复活", "view_state", "倒计时结束"});
   EXPECT_EQ(rec->tracked, (std::vector<std::string>{
@@ -60,12 +60,12 @@ TEST_F(AnalyticsTest, FlatPairListsDropATrailingKeyAndKeepTheirOrder) {
   EXPECT_EQ(TandriSdk::ObjectsToKvItems({"a", 1, "b"}), (KVItems{{"a", 1}}));
 }
 
-TEST_F(AnalyticsTest, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
+TEST_F(SdkAnalyticsTest, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue) {
   sdk->DoEventMultipleWithLevel("e", EventLevel::Level_1, {"a", 1, "b", 2, "a", 3});
   EXPECT_EQ(rec->tracked.at(0), R"({"eventName":"e","data":{"a":3,"b":2},"level":1})");
 }
 
-TEST_F(AnalyticsTest, UserPropertiesAreAnObjectOfThePairsAndObeyTheSwitch) {
+TEST_F(SdkAnalyticsTest, UserPropertiesAreAnObjectOfThePairsAndObeyTheSwitch) {
   sdk->SetUserProperty(std::vector<SdkValue>{"rc_musiclist", "defaultMX_1", "fps_scope", 60});
   sdk->TrackUserProperty("fps_scope", "45-60");
   EXPECT_EQ(rec->userProps, (std::vector<std::string>{R"({"rc_musiclist":"defaultMX_1","fps_scope":60})",
@@ -81,7 +81,7 @@ TEST_F(AnalyticsTest, UserPropertiesAreAnObjectOfThePairsAndObeyTheSwitch) {
   EXPECT_EQ(log.Count("[TANDRI_FORGE] [TandriSdk] 用户属性开关已关闭，略过上报"), 2u);
 }
 
-TEST_F(AnalyticsTest, WithoutAnImplementationAnalyticsCallsDoNothing) {
+TEST_F(SdkAnalyticsTest, WithoutAnImplementationAnalyticsCallsDoNothing) {
   TandriSdk* bare = BareFacade();
   bare->DotEvent("UE", "view_show", "签到", EventLevel::Level_10);
   bare->SetUserProperty(KVItems{{"a", 1}});

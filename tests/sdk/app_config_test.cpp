@@ -9,7 +9,7 @@ using sdk_test::SdkFixture;
 
 namespace {
 
-TEST(AppConfigAssetTest, AFreshRecordCarriesTheDocumentedDefaults) {
+TEST(SdkAppConfigAssetTest, AFreshRecordCarriesTheDocumentedDefaults) {
   std::string problems;
   auto a = AppConfigAsset::Parse("{}", "f", &problems);
   ASSERT_TRUE(a);
@@ -27,7 +27,7 @@ TEST(AppConfigAssetTest, AFreshRecordCarriesTheDocumentedDefaults) {
   EXPECT_EQ(a->BYTE_DANCE_GE_VERSION, 0);
 }
 
-TEST(AppConfigAssetTest, EnumerationsReadByNameOrNumber) {
+TEST(SdkAppConfigAssetTest, EnumerationsReadByNameOrNumber) {
   auto a = AppConfigAsset::Parse(R"({"CHANNEL":"LumoGoogle","BUILD_TYPE":"Beta"})", "f", nullptr);
   auto b = AppConfigAsset::Parse(R"({"CHANNEL":6,"BUILD_TYPE":3})", "f", nullptr);
   ASSERT_TRUE(a && b);
@@ -37,7 +37,7 @@ TEST(AppConfigAssetTest, EnumerationsReadByNameOrNumber) {
   EXPECT_EQ(b->BUILD_TYPE, BuildType::RC);
 }
 
-TEST(AppConfigAssetTest, BadMembersKeepTheirDefaultsAndAreNamedBadTextIsRefused) {
+TEST(SdkAppConfigAssetTest, BadMembersKeepTheirDefaultsAndAreNamedBadTextIsRefused) {
   std::string problems;
   auto a = AppConfigAsset::Parse(R"({"CHANNEL":"Nokia","VERSION":3,"KUAISHOU_GE_IS_ON":"yes","BUILD_TYPE":9})",
                                  "Resources/TandriForge_AppConfig", &problems);
@@ -54,9 +54,14 @@ TEST(AppConfigAssetTest, BadMembersKeepTheirDefaultsAndAreNamedBadTextIsRefused)
   EXPECT_FALSE(AppConfigAsset::Parse(R"({"CHANNEL":)", "cfg", &problems));
   EXPECT_NE(problems.find("cfg: not valid JSON at byte"), std::string::npos) << problems;
   EXPECT_FALSE(AppConfigAsset::Parse("[1]", "cfg", nullptr));
+  // A number no type can hold is refused like broken syntax, not thrown at the caller.
+  problems.clear();
+  EXPECT_FALSE(AppConfigAsset::Parse(R"({"CHANNEL":8463333332E811111111111111})", "cfg", &problems));
+  EXPECT_NE(problems.find("cfg: not a usable JSON text"), std::string::npos) << problems;
+  EXPECT_FALSE(VellChannels::Parse(R"({"WechatChannelID":1E999999})", "cfg", nullptr));
 }
 
-TEST(AppConfigAssetTest, PackagedCredentialsAreIgnoredWithoutEchoingThem) {
+TEST(SdkAppConfigAssetTest, PackagedCredentialsAreIgnoredWithoutEchoingThem) {
   std::string problems;
   auto a = AppConfigAsset::Parse(R"({"BYTE_DANCE_GE_AES_KEY":"s3cr3t-key","KUAISHOU_GE_ACCESS_TOKEN":""})", "f",
                                  &problems);
@@ -67,9 +72,9 @@ TEST(AppConfigAssetTest, PackagedCredentialsAreIgnoredWithoutEchoingThem) {
   EXPECT_EQ(problems.find("s3cr3t"), std::string::npos);
 }
 
-struct AppConfigLoadTest : SdkFixture {};
+struct SdkAppConfigLoadTest : SdkFixture {};
 
-TEST_F(AppConfigLoadTest, CredentialsComeFromSettingsAndAreNeverLogged) {
+TEST_F(SdkAppConfigLoadTest, CredentialsComeFromSettingsAndAreNeverLogged) {
   ::setenv("LANEBEAT_BYTE_DANCE_GE_ACCESS_TOKEN", "tok-123", 1);
   appConfig = R"({"CHANNEL":"ByteDanceMiniGame","BYTE_DANCE_GE_ACCESS_TOKEN":"packaged-tok"})";
   EXPECT_EQ(AppConfig::BYTE_DANCE_GE_ACCESS_TOKEN(), "tok-123");
@@ -83,20 +88,20 @@ TEST_F(AppConfigLoadTest, CredentialsComeFromSettingsAndAreNeverLogged) {
   }
 }
 
-TEST_F(AppConfigLoadTest, EveryAccessReadsTheRecordAgain) {
+TEST_F(SdkAppConfigLoadTest, EveryAccessReadsTheRecordAgain) {
   appConfig = R"({"VERSION":"2.0.0"})";
   EXPECT_EQ(AppConfig::VERSION(), "2.0.0");
   appConfig = R"({"VERSION":"2.0.1"})";
   EXPECT_EQ(AppConfig::VERSION(), "2.0.1");
 }
 
-TEST_F(AppConfigLoadTest, AMissingRecordGivesTheDefaultsWithAnErrorLine) {
+TEST_F(SdkAppConfigLoadTest, AMissingRecordGivesTheDefaultsWithAnErrorLine) {
   SdkPlatform::TestOverrides().loadResourceText = [](const std::string&) { return std::nullopt; };
   EXPECT_EQ(AppConfig::CHANNEL(), AppChannel::Mar);
   EXPECT_EQ(AppConfig::VERSION(), "1.0.0");
 }
 
-TEST(VellChannelsTest, EachMiniGameChannelReadsItsOwnFieldAndOthersHaveNone) {
+TEST(SdkVellChannelsTest, EachMiniGameChannelReadsItsOwnFieldAndOthersHaveNone) {
   VellChannels v;
   v.ByteDanceChannelID = 1;
   v.DouyinQUBOChannelID = 2;
@@ -120,12 +125,12 @@ TEST(VellChannelsTest, EachMiniGameChannelReadsItsOwnFieldAndOthersHaveNone) {
   for (auto [channel, id] : cases) EXPECT_EQ(v.ChannelIdFor(channel), id) << ToString(channel);
 }
 
-struct VellChannelsLoadTest : SdkFixture {
-  VellChannelsLoadTest() { VellChannels::ResetForTesting(); }
-  ~VellChannelsLoadTest() override { VellChannels::ResetForTesting(); }
+struct SdkVellChannelsLoadTest : SdkFixture {
+  SdkVellChannelsLoadTest() { VellChannels::ResetForTesting(); }
+  ~SdkVellChannelsLoadTest() override { VellChannels::ResetForTesting(); }
 };
 
-TEST_F(VellChannelsLoadTest, TheRecordIsLoadedOnceAndAMissingOneGivesMinusOne) {
+TEST_F(SdkVellChannelsLoadTest, TheRecordIsLoadedOnceAndAMissingOneGivesMinusOne) {
   appConfig = R"({"CHANNEL":"WeChat"})";
   std::string vell = R"({"WechatChannelID":42})";
   int loads = 0;

@@ -245,10 +245,10 @@ std::vector<Case> Cases() {
   return c;
 }
 
-struct BaseSdkLogTest : SdkFixture {
+struct SdkBaseLogTest : SdkFixture {
   Defaults defaults;
   std::vector<std::string> answers;
-  BaseSdkLogTest() {
+  SdkBaseLogTest() {
     appConfig = R"({"CHANNEL":"Test"})";
     TandriSdk::Instance();
     SdkPlatform::TestOverrides().deviceUniqueIdentifier = "dev-7";
@@ -258,7 +258,7 @@ struct BaseSdkLogTest : SdkFixture {
   }
 };
 
-TEST_F(BaseSdkLogTest, EveryDefaultWritesItsLineInDebugModeAndAnswersItsDefault) {
+TEST_F(SdkBaseLogTest, EveryDefaultWritesItsLineInDebugModeAndAnswersItsDefault) {
   TandriSdk::LOG_MODE = true;
   for (const auto& c : Cases()) {
     SCOPED_TRACE(c.op);
@@ -272,7 +272,7 @@ TEST_F(BaseSdkLogTest, EveryDefaultWritesItsLineInDebugModeAndAnswersItsDefault)
   }
 }
 
-TEST_F(BaseSdkLogTest, WithDebugModeOffNoDefaultWritesAnything) {
+TEST_F(SdkBaseLogTest, WithDebugModeOffNoDefaultWritesAnything) {
   for (const auto& c : Cases()) {
     SCOPED_TRACE(c.op);
     log.Clear();
@@ -283,7 +283,7 @@ TEST_F(BaseSdkLogTest, WithDebugModeOffNoDefaultWritesAnything) {
   }
 }
 
-TEST_F(BaseSdkLogTest, NetworkTypeIsNoWithoutReachabilityAndThenSaysNothing) {
+TEST_F(SdkBaseLogTest, NetworkTypeIsNoWithoutReachabilityAndThenSaysNothing) {
   TandriSdk::LOG_MODE = true;
   SdkPlatform::TestOverrides().internetReachable = false;
   log.Clear();
@@ -291,7 +291,7 @@ TEST_F(BaseSdkLogTest, NetworkTypeIsNoWithoutReachabilityAndThenSaysNothing) {
   EXPECT_TRUE(log.Texts().empty());
 }
 
-TEST_F(BaseSdkLogTest, DeviceTypeFollowsThePlayer) {
+TEST_F(SdkBaseLogTest, DeviceTypeFollowsThePlayer) {
   SdkPlatform::TestOverrides().androidPlayer = true;
   EXPECT_EQ(defaults.GetDeviceType(), DeviceType::Android);
   SdkPlatform::TestOverrides().androidPlayer = false;
@@ -299,7 +299,7 @@ TEST_F(BaseSdkLogTest, DeviceTypeFollowsThePlayer) {
   EXPECT_EQ(defaults.GetDeviceType(), DeviceType::Ios);
 }
 
-TEST_F(BaseSdkLogTest, PackagedAndroidBundlesAreTheDistinctBundleFiles) {
+TEST_F(SdkBaseLogTest, PackagedAndroidBundlesAreTheDistinctBundleFiles) {
   SdkPlatform::TestOverrides().packagedAssetEntries = [](const std::string& folder) {
     EXPECT_EQ(folder, "aa/Android");
     return std::vector<std::string>{"a.bundle", "catalog.json", "b.bundle", "a.bundle", "x.bundle.meta"};

@@ -12,11 +12,11 @@ using sdk_test::SdkFixture;
 
 namespace {
 
-struct FacadeTest : SdkFixture {};
+struct SdkFacadeTest : SdkFixture {};
 
 // ---- channel selection ----
 
-TEST_F(FacadeTest, TheChannelPicksItsImplementationAndUnboundChannelsFallBackToDemoSdk) {
+TEST_F(SdkFacadeTest, TheChannelPicksItsImplementationAndUnboundChannelsFallBackToDemoSdk) {
   struct Case {
     const char* config;
     bool isTestSdk;
@@ -59,7 +59,7 @@ TEST_F(FacadeTest, TheChannelPicksItsImplementationAndUnboundChannelsFallBackToD
   EXPECT_TRUE(errorLevel);
 }
 
-TEST_F(FacadeTest, TheFacadeIsOneSurvivingObjectUntilForgotten) {
+TEST_F(SdkFacadeTest, TheFacadeIsOneSurvivingObjectUntilForgotten) {
   TandriSdk* a = TandriSdk::Instance();
   EXPECT_TRUE(TandriSdk::HasInstance());
   EXPECT_EQ(TandriSdk::Instance(), a);
@@ -74,7 +74,7 @@ TEST_F(FacadeTest, TheFacadeIsOneSurvivingObjectUntilForgotten) {
   EXPECT_NE(b->Implementation(), impl);
 }
 
-TEST_F(FacadeTest, VersionCodeJoinsVersionDateAbbreviationAndBuildType) {
+TEST_F(SdkFacadeTest, VersionCodeJoinsVersionDateAbbreviationAndBuildType) {
   struct Case {
     const char* config;
     const char* code;
@@ -97,14 +97,14 @@ TEST_F(FacadeTest, VersionCodeJoinsVersionDateAbbreviationAndBuildType) {
 
 // ---- remote configuration racing its time-out ----
 
-struct RemoteConfigTest : SdkFixture {
+struct SdkRemoteConfigTest : SdkFixture {
   sdk_test::RecordingSdk* rec = UseRecorder();
   TandriSdk* sdk = TandriSdk::Instance();
   std::vector<std::string> answers;
   Callback<std::string> complete = [this](std::string t) { answers.push_back(std::move(t)); };
 };
 
-TEST_F(RemoteConfigTest, ALateReplyLosesToTheTimeOutAndIsDropped) {
+TEST_F(SdkRemoteConfigTest, ALateReplyLosesToTheTimeOutAndIsDropped) {
   sdk->RequestRemoteConfig(complete, 3.f);
   ASSERT_EQ(rec->remoteConfigRequests.size(), 1u);
   engine.RunSeconds(2.8);
@@ -117,7 +117,7 @@ TEST_F(RemoteConfigTest, ALateReplyLosesToTheTimeOutAndIsDropped) {
   EXPECT_EQ(answers, (std::vector<std::string>{""}));
 }
 
-TEST_F(RemoteConfigTest, AnEarlyReplyWinsAndTheTimeOutLaterDoesNothing) {
+TEST_F(SdkRemoteConfigTest, AnEarlyReplyWinsAndTheTimeOutLaterDoesNothing) {
   sdk->RequestRemoteConfig(complete, 3.f);
   engine.RunSeconds(1);
   rec->remoteConfigRequests.at(0)(R"({"music_list":"a"})");
@@ -127,7 +127,7 @@ TEST_F(RemoteConfigTest, AnEarlyReplyWinsAndTheTimeOutLaterDoesNothing) {
   EXPECT_EQ(answers.size(), 1u);
 }
 
-TEST_F(RemoteConfigTest, AnAnswerGivenDuringTheRequestCompletesOnce) {
+TEST_F(SdkRemoteConfigTest, AnAnswerGivenDuringTheRequestCompletesOnce) {
   sdk->ReplaceImplementationForTesting(std::make_unique<DemoSdk>());  // the default answers at once
   sdk->RequestRemoteConfig(complete, 3.f);
   EXPECT_EQ(answers, (std::vector<std::string>{""}));
@@ -135,7 +135,7 @@ TEST_F(RemoteConfigTest, AnAnswerGivenDuringTheRequestCompletesOnce) {
   EXPECT_EQ(answers.size(), 1u);
 }
 
-TEST_F(RemoteConfigTest, TheTimeOutCountsGameTimeAndWaitsWhileItIsStopped) {
+TEST_F(SdkRemoteConfigTest, TheTimeOutCountsGameTimeAndWaitsWhileItIsStopped) {
   lb::Time::SetTimeScale(0);
   sdk->RequestRemoteConfig(complete, 3.f);
   engine.RunSeconds(10);
@@ -145,12 +145,12 @@ TEST_F(RemoteConfigTest, TheTimeOutCountsGameTimeAndWaitsWhileItIsStopped) {
   EXPECT_EQ(answers, (std::vector<std::string>{""}));
 }
 
-TEST_F(RemoteConfigTest, WithoutAnImplementationTheAnswerIsEmptyAtOnce) {
+TEST_F(SdkRemoteConfigTest, WithoutAnImplementationTheAnswerIsEmptyAtOnce) {
   BareFacade()->RequestRemoteConfig(complete, 3.f);
   EXPECT_EQ(answers, (std::vector<std::string>{""}));
 }
 
-TEST_F(RemoteConfigTest, WaitToCallsBackOnceAfterItsGameTime) {
+TEST_F(SdkRemoteConfigTest, WaitToCallsBackOnceAfterItsGameTime) {
   int calls = 0;
   sdk->WaitTo(0.5f, [&] { ++calls; });
   engine.RunSeconds(0.3);
@@ -161,7 +161,7 @@ TEST_F(RemoteConfigTest, WaitToCallsBackOnceAfterItsGameTime) {
 
 // ---- ads ----
 
-TEST_F(FacadeTest, CustomAdPivotsBecomeColumnAndRowFractions) {
+TEST_F(SdkFacadeTest, CustomAdPivotsBecomeColumnAndRowFractions) {
   auto* rec = UseRecorder();
   TandriSdk* sdk = TandriSdk::Instance();
   const std::array<float, 2> expected[9] = {{0, 0},   {0.5f, 0},   {1, 0},   {0, 0.5f}, {0.5f, 0.5f},
@@ -177,7 +177,7 @@ TEST_F(FacadeTest, CustomAdPivotsBecomeColumnAndRowFractions) {
   EXPECT_TRUE(log.Contains("未处理的类型:9"));
 }
 
-TEST_F(FacadeTest, VideoAndInterstitialCallbacksAreKeptForTheRepliesAndReplacedByTheNextRequest) {
+TEST_F(SdkFacadeTest, VideoAndInterstitialCallbacksAreKeptForTheRepliesAndReplacedByTheNextRequest) {
   TandriSdk* sdk = BareFacade();
   std::vector<std::string> calls;
   int token = TandriSdk::OnVideoRewardSuccessEvent.Subscribe([&] { calls.push_back("event"); });
@@ -194,7 +194,7 @@ TEST_F(FacadeTest, VideoAndInterstitialCallbacksAreKeptForTheRepliesAndReplacedB
   EXPECT_EQ(calls, (std::vector<std::string>{"ok2", "event", "fail2", "fail2", "close", "close"}));
 }
 
-TEST_F(FacadeTest, DeprecatedFlagQueriesAlwaysSayWhatToUseInstead) {
+TEST_F(SdkFacadeTest, DeprecatedFlagQueriesAlwaysSayWhatToUseInstead) {
   TandriSdk* sdk = TandriSdk::Instance();
   EXPECT_FALSE(sdk->HasInters());
   EXPECT_FALSE(sdk->HasBigNative());
@@ -209,7 +209,7 @@ TEST_F(FacadeTest, DeprecatedFlagQueriesAlwaysSayWhatToUseInstead) {
 
 // ---- operations without an implementation ----
 
-TEST_F(FacadeTest, WithoutAnImplementationTheFacadeAnswersItsOwnFallbacks) {
+TEST_F(SdkFacadeTest, WithoutAnImplementationTheFacadeAnswersItsOwnFallbacks) {
   SdkPlatform::TestOverrides().deviceUniqueIdentifier = "dev-42";
   SdkPlatform::TestOverrides().screenSize = lb::Vector2{720, 1280};
   TandriSdk* sdk = BareFacade();
@@ -234,7 +234,7 @@ TEST_F(FacadeTest, WithoutAnImplementationTheFacadeAnswersItsOwnFallbacks) {
   sdk->HideBanner();  // nothing to forward to
 }
 
-TEST_F(FacadeTest, GameClubShortcutsPassOnTheFirstValueOfTheirType) {
+TEST_F(SdkFacadeTest, GameClubShortcutsPassOnTheFirstValueOfTheirType) {
   auto* rec = UseRecorder();
   TandriSdk* sdk = TandriSdk::Instance();
   std::vector<std::string> out;
@@ -251,7 +251,7 @@ TEST_F(FacadeTest, GameClubShortcutsPassOnTheFirstValueOfTheirType) {
   EXPECT_EQ(out, (std::vector<std::string>{"1700000000", "17", "8", "找不到匹配数据", "返回数据为null"}));
 }
 
-TEST_F(FacadeTest, RankInfosConvertToUploadRecords) {
+TEST_F(SdkFacadeTest, RankInfosConvertToUploadRecords) {
   auto data = TandriSdk::ConvertToRankData({{"r", 10, "x", "u1", "nick", "url", 3}, {"r", 5, "", "u2", "", "", 4}});
   ASSERT_EQ(data.size(), 2u);
   EXPECT_EQ(data[0].rankId, "r");
@@ -260,7 +260,7 @@ TEST_F(FacadeTest, RankInfosConvertToUploadRecords) {
   EXPECT_EQ(data[1].userId, "u2");
 }
 
-TEST_F(FacadeTest, SeaAppsAreTheOverseasChannelsAndHuaweiSeaBuildsOfMar) {
+TEST_F(SdkFacadeTest, SeaAppsAreTheOverseasChannelsAndHuaweiSeaBuildsOfMar) {
   const std::tuple<const char*, int32_t, bool> cases[] = {
       {"Google", -1, true},      {"IOSOverseas", -1, true}, {"LumoGoogle", -1, true}, {"IOS_Merrow_Sea", -1, true},
       {"Mar", -1, false},        {"Mar", 1182, true},       {"Android_Light", 1182, true},
@@ -281,24 +281,24 @@ TEST_F(FacadeTest, SeaAppsAreTheOverseasChannelsAndHuaweiSeaBuildsOfMar) {
 
 // ---- debug mode ----
 
-struct DebugModeTest : SdkFixture {
+struct SdkDebugModeTest : SdkFixture {
   std::filesystem::path root;
   std::filesystem::path data;
-  DebugModeTest() {
+  SdkDebugModeTest() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-sdk-XXXXXX").string();
     root = ::mkdtemp(pattern.data());
     data = root / "storage/emulated/0/Android/data/com.lanebeat/files";
     std::filesystem::create_directories(data);
     SdkPlatform::TestOverrides().persistentDataPath = data.string();
   }
-  ~DebugModeTest() override {
+  ~SdkDebugModeTest() override {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
   static void Touch(const std::filesystem::path& p) { std::ofstream(p) << "1"; }
 };
 
-TEST_F(DebugModeTest, TheMarkerOpensDebugModeOnlyOnAnAndroidPlayer) {
+TEST_F(SdkDebugModeTest, TheMarkerOpensDebugModeOnlyOnAnAndroidPlayer) {
   struct Case {
     bool android;
     const char* marker;  // relative to root; empty: none
@@ -327,7 +327,7 @@ TEST_F(DebugModeTest, TheMarkerOpensDebugModeOnlyOnAnAndroidPlayer) {
   }
 }
 
-TEST_F(DebugModeTest, WithoutTheMarkerOnlyTheDirectEngineLinesAppear) {
+TEST_F(SdkDebugModeTest, WithoutTheMarkerOnlyTheDirectEngineLinesAppear) {
   appConfig = R"({"CHANNEL":"Mar"})";
   TandriSdk* sdk = TandriSdk::Instance();
   sdk->ShowVideo("level", nullptr, nullptr);
@@ -362,7 +362,7 @@ public:
   void UploadSync() override { calls.push_back("sync"); }
 };
 
-TEST_F(FacadeTest, ChannelsWithoutCloudArchivesUseTheLocalServer) {
+TEST_F(SdkFacadeTest, ChannelsWithoutCloudArchivesUseTheLocalServer) {
   FakeArchiveServer server;
   TandriSdk::SetLocalHostCloudArchiveServerProvider([&] { return &server; });
   TandriSdk::LOG_MODE = true;

@@ -7,19 +7,19 @@ using sdk_test::SdkFixture;
 
 namespace {
 
-struct RLAdsManagerTest : SdkFixture {
-  RLAdsManagerTest() { RLAdsManager::ResetForTests(); }
-  ~RLAdsManagerTest() override { RLAdsManager::ResetForTests(); }
+struct SdkRLAdsManagerTest : SdkFixture {
+  SdkRLAdsManagerTest() { RLAdsManager::ResetForTests(); }
+  ~SdkRLAdsManagerTest() override { RLAdsManager::ResetForTests(); }
 };
 
-TEST_F(RLAdsManagerTest, AnInterstitialRequestClosesAtOnceWithoutAnAd) {
+TEST_F(SdkRLAdsManagerTest, AnInterstitialRequestClosesAtOnceWithoutAnAd) {
   std::vector<std::string> calls;
   RLAdsManager::Instance()->ShowInters("胜利", [&] { calls.push_back("noad"); }, [&] { calls.push_back("onclose"); });
   EXPECT_EQ(calls, (std::vector<std::string>{"onclose"}));
   RLAdsManager::Instance()->ShowInters("失败", nullptr, nullptr);  // no callbacks is fine too
 }
 
-TEST_F(RLAdsManagerTest, OnlyHidingTheBannerReachesTheChannel) {
+TEST_F(SdkRLAdsManagerTest, OnlyHidingTheBannerReachesTheChannel) {
   auto* rec = UseRecorder();
   RLAdsManager::Instance()->ShowBanner();
   RLAdsManager::Instance()->HideBanner();
@@ -27,13 +27,13 @@ TEST_F(RLAdsManagerTest, OnlyHidingTheBannerReachesTheChannel) {
   EXPECT_FALSE(RLAdsManager::Instance()->showDebug);
 }
 
-TEST_F(RLAdsManagerTest, HidingTheBannerWithoutAnImplementationDoesNothing) {
+TEST_F(SdkRLAdsManagerTest, HidingTheBannerWithoutAnImplementationDoesNothing) {
   TandriSdk::Instance()->ReplaceImplementationForTesting(nullptr);
   RLAdsManager::Instance()->HideBanner();
   EXPECT_FALSE(log.Contains("HideBanner"));
 }
 
-TEST_F(RLAdsManagerTest, GameEventsGoOutAtLevelTen) {
+TEST_F(SdkRLAdsManagerTest, GameEventsGoOutAtLevelTen) {
   auto* rec = UseRecorder();
   RLAdsManager* ads = RLAdsManager::Instance();
   ads->DotEvent("UE", "view_show", "签到");
@@ -48,7 +48,7 @@ TEST_F(RLAdsManagerTest, GameEventsGoOutAtLevelTen) {
                           }));
 }
 
-TEST_F(RLAdsManagerTest, UserPropertiesTakeWholePairsAndObeyTheSwitch) {
+TEST_F(SdkRLAdsManagerTest, UserPropertiesTakeWholePairsAndObeyTheSwitch) {
   auto* rec = UseRecorder();
   RLAdsManager::Instance()->SetUserProp({"rc_musiclist", "vusk_list_defaultMX", "fps_scope"});
   EXPECT_EQ(rec->userProps, (std::vector<std::string>{R"({"rc_musiclist":"vusk_list_defaultMX"})"}));
