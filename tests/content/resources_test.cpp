@@ -15,6 +15,7 @@ TEST(ContentResources, LooksUpTheFileItselfThenEachExtensionInOrder) {
                            "Resources/dir/inside.txt", "Resources/dir.json", "outside.json"}) {
     content.Add(file, file);
   }
+  const std::string absolute = (content.root() / "outside.json").string();
   struct Case {
     const char* path;
     const char* found;  // relative to Resources/, or null
@@ -31,7 +32,7 @@ TEST(ContentResources, LooksUpTheFileItselfThenEachExtensionInOrder) {
       {"missing", nullptr},
       {"../outside", nullptr},
       {"dir/../../outside", nullptr},
-      {(content.root() / "outside.json").c_str(), nullptr},
+      {absolute.c_str(), nullptr},
       {"", nullptr},
   };
   for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/player_prefs.h"
@@ -104,6 +105,22 @@ TEST_F(StoragePrefs, WritesOfAFrameReachTheFileTogetherAtTheEndOfTheFrame) {
   PlayerPrefs::Save();
   EXPECT_EQ(OnDisk("coinNum"), std::nullopt);
   EXPECT_EQ(OnDisk("SensitiveValue"), "float:1.5");
+}
+
+TEST_F(StoragePrefs, InTheFrameLoopAFramesWritesCommitAtItsEnd) {
+  std::optional<Engine> engine(std::in_place);
+  int frame = 0;
+  std::vector<std::optional<std::string>> seenBeforeEnd;
+  engine->AddHook(FramePhase::FrameStart, [&] {
+    if (++frame <= 2) PlayerPrefs::SetInt("DayPlayedMusic", frame);
+  });
+  engine->AddHook(FramePhase::Render, [&] { seenBeforeEnd.push_back(OnDisk("DayPlayedMusic")); });
+  engine->RunFrames(3);
+  EXPECT_EQ(seenBeforeEnd, (std::vector<std::optional<std::string>>{std::nullopt, "int:1", "int:2"}));
+  PlayerPrefs::SetInt("DayPlayedMusic", 9);
+  // Leaving the game commits what the last frame left open.
+  engine.reset();
+  EXPECT_EQ(OnDisk("DayPlayedMusic"), "int:9");
 }
 
 // A killed game keeps every frame it committed, and never half of a frame.
