@@ -9,13 +9,13 @@ namespace lb {
 
 class Rigidbody;
 
-// An axis-aligned box in world space.
-struct Bounds {
+// An axis-aligned box in world space (the meshes' Bounds are their own, in object space).
+struct Aabb {
   Vector3 center{};
   Vector3 extents{};
   Vector3 min() const { return center - extents; }
   Vector3 max() const { return center + extents; }
-  bool Intersects(const Bounds& o) const;
+  bool Intersects(const Aabb& o) const;
 };
 
 class Collider : public Component {
@@ -28,7 +28,7 @@ public:
   Vector3 center() const { return center_; }
   void SetCenter(Vector3 c) { center_ = c; }
   // The world box that holds the volume (rotated boxes are held by their outer box).
-  virtual Bounds bounds() const = 0;
+  virtual Aabb bounds() const = 0;
   // Nearest world point of the volume to p (p itself when inside).
   virtual Vector3 ClosestPoint(Vector3 p) const = 0;
   Rigidbody* attachedRigidbody() const;
@@ -41,14 +41,14 @@ private:
   Vector3 center_{};
   bool teleported_ = false;
   bool hadStep_ = false;    // was active at the last step
-  Bounds prev_{};           // bounds at the last step
+  Aabb prev_{};           // bounds at the last step
 };
 
 class BoxCollider : public Collider {
 public:
   Vector3 size() const { return size_; }
   void SetSize(Vector3 s) { size_ = s; }
-  Bounds bounds() const override;
+  Aabb bounds() const override;
   Vector3 ClosestPoint(Vector3 p) const override;
 
 private:
@@ -59,7 +59,7 @@ class SphereCollider : public Collider {
 public:
   float radius() const { return radius_; }
   void SetRadius(float r) { radius_ = r; }
-  Bounds bounds() const override;
+  Aabb bounds() const override;
   Vector3 ClosestPoint(Vector3 p) const override;
   Vector3 worldCenter() const;
   float worldRadius() const;

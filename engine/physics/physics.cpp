@@ -51,15 +51,15 @@ bool SegmentHitsBox(Vector3 s, Vector3 r, Vector3 lo, Vector3 hi) {
   return true;
 }
 
-float DistanceToBox(Vector3 p, const Bounds& b) {
+float DistanceToBox(Vector3 p, const Aabb& b) {
   Vector3 lo = b.min(), hi = b.max();
   Vector3 q{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
   return Vector3::Distance(p, q);
 }
 
 // Does a sphere of radius rad moving from s by r touch the box?
-bool SweptSphereHitsBox(Vector3 s, Vector3 r, float rad, const Bounds& box) {
-  Bounds grown{box.center, box.extents + Vector3{rad, rad, rad}};
+bool SweptSphereHitsBox(Vector3 s, Vector3 r, float rad, const Aabb& box) {
+  Aabb grown{box.center, box.extents + Vector3{rad, rad, rad}};
   if (!SegmentHitsBox(s, r, grown.min(), grown.max())) return false;
   // The distance to a box is convex along a line: narrow in on its smallest value.
   float lo = 0.f, hi = 1.f;
@@ -79,8 +79,8 @@ bool SweptSphereHitsSphere(Vector3 s, Vector3 r, Vector3 c, float rad) {
 }
 
 // a moved from aPrev to its place now while b moved from bPrev: did they touch on the way?
-bool Touch(const Collider& a, const Bounds& aPrev, const Bounds& ab, const Collider& b, const Bounds& bPrev,
-           const Bounds& bb) {
+bool Touch(const Collider& a, const Aabb& aPrev, const Aabb& ab, const Collider& b, const Aabb& bPrev,
+           const Aabb& bb) {
   // The motion of a as seen from b, ending where both are now.
   Vector3 r = (ab.center - aPrev.center) - (bb.center - bPrev.center);
   auto* as = dynamic_cast<const SphereCollider*>(&a);
@@ -89,7 +89,7 @@ bool Touch(const Collider& a, const Bounds& aPrev, const Bounds& ab, const Colli
     return SweptSphereHitsSphere(as->worldCenter() - r, r, bs->worldCenter(), as->worldRadius() + bs->worldRadius());
   if (as) return SweptSphereHitsBox(as->worldCenter() - r, r, as->worldRadius(), bb);
   if (bs) return SweptSphereHitsBox(bs->worldCenter() + r, -r, bs->worldRadius(), ab);
-  Bounds grown{bb.center, bb.extents + ab.extents};
+  Aabb grown{bb.center, bb.extents + ab.extents};
   return SegmentHitsBox(ab.center - r, r, grown.min(), grown.max());
 }
 
@@ -116,7 +116,7 @@ void Send(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
 
 }  // namespace
 
-bool Bounds::Intersects(const Bounds& o) const {
+bool Aabb::Intersects(const Aabb& o) const {
   return std::fabs(center.x - o.center.x) <= extents.x + o.extents.x &&
          std::fabs(center.y - o.center.y) <= extents.y + o.extents.y &&
          std::fabs(center.z - o.center.z) <= extents.z + o.extents.z;
@@ -129,7 +129,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>(true) : nullptr;
 }
 
-Bounds BoxCollider::bounds() const {
+Aabb BoxCollider::bounds() const {
   const Matrix4x4& m = transform()->localToWorldMatrix();
   Vector3 half = size() * 0.5f;
   Vector3 e{};
@@ -140,7 +140,7 @@ Bounds BoxCollider::bounds() const {
 }
 
 Vector3 BoxCollider::ClosestPoint(Vector3 p) const {
-  Bounds b = bounds();
+  Aabb b = bounds();
   Vector3 lo = b.min(), hi = b.max();
   return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
 }
@@ -152,7 +152,7 @@ float SphereCollider::worldRadius() const {
   return radius_ * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
-Bounds SphereCollider::bounds() const {
+Aabb SphereCollider::bounds() const {
   float r = worldRadius();
   return {worldCenter(), {r, r, r}};
 }
@@ -178,7 +178,7 @@ void Physics::Unregister(Collider* c) {
 
 void Physics::Step() {
   World& w = W();
-  struct Entry { Collider* c; Rigidbody* rb; Bounds prev, now; };
+  struct Entry { Collider* c; Rigidbody* rb; Aabb prev, now; };
   static std::vector<Entry> live;  // kept between steps: no allocation per step
   live.clear();
   for (Collider* c : w.colliders) {
@@ -186,9 +186,9 @@ void Physics::Step() {
       c->hadStep_ = false;
       continue;
     }
-    Bounds now = c->bounds();
+    Aabb now = c->bounds();
     // Just switched on or placed: nothing to sweep from.
-    Bounds prev = (c->hadStep_ && !c->teleported_) ? c->prev_ : now;
+    Aabb prev = (c->hadStep_ && !c->teleported_) ? c->prev_ : now;
     live.push_back({c, c->attachedRigidbody(), prev, now});
   }
 
@@ -203,11 +203,11 @@ void Physics::Step() {
       if (b.rb && j < i) continue;  // a pair of two bodies is looked at once
       if (!a.c->isTrigger() && !b.c->isTrigger()) continue;
       // Far apart along the whole way: no closer look needed.
-      Bounds reach{(a.prev.center + a.now.center) * 0.5f, a.now.extents + b.now.extents};
+      Aabb reach{(a.prev.center + a.now.center) * 0.5f, a.now.extents + b.now.extents};
       Vector3 half = (a.now.center - a.prev.center) * 0.5f, bhalf = (b.now.center - b.prev.center) * 0.5f;
       reach.extents += Vector3{std::fabs(half.x) + std::fabs(bhalf.x), std::fabs(half.y) + std::fabs(bhalf.y),
                                std::fabs(half.z) + std::fabs(bhalf.z)};
-      Bounds bmid{(b.prev.center + b.now.center) * 0.5f, {}};
+      Aabb bmid{(b.prev.center + b.now.center) * 0.5f, {}};
       if (!reach.Intersects(bmid)) continue;
       if (Touch(*a.c, a.prev, a.now, *b.c, b.prev, b.now)) touching.push_back({a.c, b.c});
     }

@@ -43,36 +43,62 @@ Tween DOColor(Object* owner, std::function<Color()> get, std::function<void(Colo
 Tween DOFade(Object* owner, std::function<float()> get, std::function<void(float)> set, float to, float duration);
 Tween DOValue(Object* owner, std::function<float()> get, std::function<void(float)> set, float to, float duration);
 
-// Anything with color() and SetColor(Color): images, texts, sprites, materials.
+// What the colour tweens can reach: color() with SetColor(Color), a `color` field (UI
+// graphics, sprites, materials), or an `alpha` field or alpha()/SetAlpha (UI groups).
 template <typename T>
-concept HasColor = requires(T* t, Color c) {
+concept HasColorAccessors = requires(T* t, Color c) {
   { t->color() } -> std::convertible_to<Color>;
   t->SetColor(c);
 };
-
-template <HasColor T>
-Tween DOColor(T* obj, Color to, float duration) {
-  Object* owner = nullptr;
-  if constexpr (std::derived_from<T, Object>) owner = obj;
-  return DOColor(owner, [obj] { return Color(obj->color()); }, [obj](Color c) { obj->SetColor(c); }, to, duration);
-}
-
-template <HasColor T>
-Tween DOFade(T* obj, float to, float duration) {
-  Object* owner = nullptr;
-  if constexpr (std::derived_from<T, Object>) owner = obj;
-  return DOFade(owner, [obj] { return Color(obj->color()).a; },
-                [obj](float a) { Color c = obj->color(); c.a = a; obj->SetColor(c); }, to, duration);
-}
-
-// Anything with alpha() and SetAlpha(float), such as a group of UI elements.
 template <typename T>
-  requires(!HasColor<T>) && requires(T* t, float a) { { t->alpha() } -> std::convertible_to<float>; t->SetAlpha(a); }
-Tween DOFade(T* obj, float to, float duration) {
-  Object* owner = nullptr;
-  if constexpr (std::derived_from<T, Object>) owner = obj;
-  return DOFade(owner, [obj] { return static_cast<float>(obj->alpha()); }, [obj](float a) { obj->SetAlpha(a); }, to,
-                duration);
+concept HasColorField = !HasColorAccessors<T> && requires(T* t) {
+  requires std::same_as<std::remove_cvref_t<decltype(t->color)>, Color>;
+};
+template <typename T>
+concept HasAlphaAccessors = requires(T* t, float a) {
+  { t->alpha() } -> std::convertible_to<float>;
+  t->SetAlpha(a);
+};
+template <typename T>
+concept HasAlphaField = !HasAlphaAccessors<T> && requires(T* t) {
+  requires std::same_as<std::remove_cvref_t<decltype(t->alpha)>, float>;
+};
+
+namespace tween_detail {
+// The object a colour tween belongs to: the one given, else obj itself when it is an engine object.
+template <typename T> Object* OwnerFor(T* obj, Object* owner) {
+  if (owner) return owner;
+  if constexpr (std::derived_from<T, Object>) return obj;
+  return nullptr;
+}
+}  // namespace tween_detail
+
+// `owner`: the engine object that the tween ends with (defaults to obj when obj is one).
+template <typename T>
+  requires HasColorAccessors<T> || HasColorField<T>
+Tween DOColor(T* obj, Color to, float duration, Object* owner = nullptr) {
+  if constexpr (HasColorAccessors<T>)
+    return DOColor(tween_detail::OwnerFor(obj, owner), [obj] { return Color(obj->color()); },
+                   [obj](Color c) { obj->SetColor(c); }, to, duration);
+  else
+    return DOColor(tween_detail::OwnerFor(obj, owner), [obj] { return obj->color; }, [obj](Color c) { obj->color = c; },
+                   to, duration);
+}
+
+template <typename T>
+  requires HasColorAccessors<T> || HasColorField<T> || HasAlphaAccessors<T> || HasAlphaField<T>
+Tween DOFade(T* obj, float to, float duration, Object* owner = nullptr) {
+  Object* o = tween_detail::OwnerFor(obj, owner);
+  if constexpr (HasColorAccessors<T>)
+    return DOFade(o, [obj] { return Color(obj->color()).a; },
+                  [obj](float a) { Color c = obj->color(); c.a = a; obj->SetColor(c); }, to, duration);
+  else if constexpr (HasColorField<T>)
+    return DOFade(o, [obj] { return obj->color.a; }, [obj](float a) { obj->color.a = a; }, to, duration);
+  else if constexpr (HasAlphaAccessors<T>)
+    return DOFade(o, [obj] { return static_cast<float>(obj->alpha()); }, [obj](float a) { obj->SetAlpha(a); }, to,
+                  duration);
+  else
+    return DOFade(o, [obj] { return obj->alpha; }, [obj](float a) { obj->alpha = a; }, to, duration);
 }
 
 }  // namespace lb

@@ -297,7 +297,23 @@ struct Alpha {
   void SetColor(Color v) { c = v; }
 };
 
+struct Group : Component {
+  float alpha = 1.f;
+};
+struct Sprite : Component {
+  Color color = Color::White();
+};
+
 TEST_F(TweenFixture, FadeAndColourReachAnythingWithAColour) {
+  GameObject* go = GameObject::Create("ui");
+  auto* group = go->AddComponent<Group>();
+  auto* sprite = go->AddComponent<Sprite>();
+  DOFade(group, 0.f, 0.2f).SetEase(Ease::Linear);
+  DOColor(sprite, Color{0, 0, 1, 0.5f}, 0.2f).SetEase(Ease::Linear);
+  engine.RunFrames(1);
+  EXPECT_NEAR(group->alpha, 0.5f, 1e-4f);
+  EXPECT_NEAR(sprite->color.a, 0.75f, 1e-4f);
+  EXPECT_EQ(Tweens::Kill(go), 2);  // both belong to the object
   Alpha img;
   DOFade(&img, 0.45f, 0.2f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
   engine.RunFrames(2);
