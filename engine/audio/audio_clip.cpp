@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
 
 namespace lb {
@@ -114,20 +114,30 @@ sf_count_t VRead(void* ptr, sf_count_t count, void* user) {
 sf_count_t VWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t VTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
-std::shared_ptr<AudioClipData> ReadAll(SNDFILE* sf, const SF_INFO& info, std::string& error) {
-  if (info.channels < 1 || info.samplerate < 1) {
-    error = "no audio channels";
+// Longest decode accepted: twenty minutes of stereo at 48 kHz. A song is a few minutes;
+// a header (or a well-compressed silence) claiming more must not take the game's memory.
+constexpr size_t kMaxSamples = size_t{20} * 60 * 48000 * 2;
+
+std::shared_ptr<AudioClipData> ReadAll(SNDFILE* sf, const SF_INFO& info, size_t inputBytes, std::string& error) {
+  if (info.channels < 1 || info.channels > 64 || info.samplerate < 1) {
+    error = "no usable audio channels or sample rate";
     return nullptr;
   }
   auto data = std::make_shared<AudioClipData>();
   data->channels = info.channels;
   data->frequency = info.samplerate;
-  // MP3 and some OGG files report no frame count or an estimate: read in chunks until the end.
+  // The frame count in a header is a claim, not a fact (MP3 and some OGG files only
+  // estimate it): reserve no more than the input could plausibly hold, then read to the end.
+  const size_t claimed = info.frames > 0 ? static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels) : 0;
+  data->samples.reserve(std::min({claimed, inputBytes * 32, kMaxSamples}));
   std::vector<float> chunk(static_cast<size_t>(4096) * static_cast<size_t>(info.channels));
-  if (info.frames > 0 && info.frames < (int64_t{1} << 31)) data->samples.reserve(static_cast<size_t>(info.frames * info.channels));
   for (;;) {
     const sf_count_t got = sf_readf_float(sf, chunk.data(), 4096);
     if (got <= 0) break;
+    if (data->samples.size() + static_cast<size_t>(got * info.channels) > kMaxSamples) {
+      error = "longer than twenty minutes of audio";
+      return nullptr;
+    }
     data->samples.insert(data->samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
   }
   if (sf_error(sf) != SF_ERR_NO_ERROR) {
@@ -172,7 +182,7 @@ AudioClipPtr AudioClip::Decode(std::string name, std::span<const uint8_t> bytes,
     error = sf_strerror(nullptr);
     return nullptr;
   }
-  auto data = ReadAll(sf, info, error);
+  auto data = ReadAll(sf, info, bytes.size(), error);
   sf_close(sf);
   if (!data) return nullptr;
   error.clear();
@@ -194,7 +204,9 @@ AudioClipPtr AudioClip::LoadFromFile(const std::string& path, const AudioDecodeO
     return nullptr;
   }
   std::string error;
-  auto data = ReadAll(sf, info, error);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  auto data = ReadAll(sf, info, ec ? 0 : static_cast<size_t>(size), error);
   sf_close(sf);
   if (!data) {
     Log::Error("Audio file \"{0}\" could not be decoded: {1}", path, error);
