@@ -45,9 +45,9 @@ struct Codec {
   int maxLag;
 };
 
-class ClipDecode : public ::testing::TestWithParam<Codec> {};
+class AudioClipDecode : public ::testing::TestWithParam<Codec> {};
 
-TEST_P(ClipDecode, FileAndBytesGiveTheWrittenSamples) {
+TEST_P(AudioClipDecode, FileAndBytesGiveTheWrittenSamples) {
   const Codec c = GetParam();
   const int rate = 48000, channels = 2, frames = rate * 2;
   auto signal = lbtest::Sine(441.0, rate, frames, channels);
@@ -75,14 +75,14 @@ TEST_P(ClipDecode, FileAndBytesGiveTheWrittenSamples) {
   EXPECT_LT(BestAlignedError(signal, a, channels, c.maxLag), c.maxRmsError) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ClipDecode,
+INSTANTIATE_TEST_SUITE_P(Formats, AudioClipDecode,
                          ::testing::Values(Codec{"wav", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1e-6f, 0},
                                            Codec{"flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1e-4f, 0},
                                            Codec{"ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.02f, 0},
                                            Codec{"mp3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.03f, 1200}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClipDecode, OtherRatesAreResampledToTheOutputRate) {
+TEST(AudioClipDecode, OtherRatesAreResampledToTheOutputRate) {
   const int rate = 44100, frames = rate;
   auto path = lbtest::TempDir("clip") / "r44.wav";
   ASSERT_TRUE(lbtest::WriteSound(path.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, lbtest::Sine(1000.0, rate, frames, 1), rate, 1));
@@ -103,7 +103,7 @@ TEST(ClipDecode, OtherRatesAreResampledToTheOutputRate) {
   EXPECT_EQ(native->samples(), frames);
 }
 
-TEST(ClipDecode, BadInputIsAnErrorNotACrash) {
+TEST(AudioClipDecode, BadInputIsAnErrorNotACrash) {
   lb::LogCapture log;
   std::string error;
   std::vector<uint8_t> junk(5000, 0x5a);
@@ -126,7 +126,7 @@ TEST(ClipDecode, BadInputIsAnErrorNotACrash) {
   EXPECT_TRUE(log.Contains("/nonexistent/x.ogg"));
 }
 
-TEST(ClipData, CutAClipToALength) {
+TEST(AudioClipCut, CutAClipToALength) {
   // What the sound manager does to cut a song: a new clip of the same shape, first samples copied.
   auto src = AudioClip::Create("EN001", 48000 * 4, 2, 48000);
   auto tone = lbtest::Sine(300, 48000, 48000 * 4, 2);

@@ -13,7 +13,7 @@ using lb::Audio;
 
 // The SDL device on SDL's dummy driver: the callback thread really mixes, and the game
 // thread sees the position move forward without any frame step.
-TEST(SdlDevice, MixesOnTheAudioThreadWithKnownLatency) {
+TEST(AudioSdlDevice, MixesOnTheAudioThreadWithKnownLatency) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(Audio::Init({.device = lb::AudioDeviceKind::Sdl}));
   EXPECT_EQ(Audio::Device(), lb::AudioDeviceKind::Sdl);

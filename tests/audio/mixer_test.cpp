@@ -31,7 +31,7 @@ AudioClipPtr Constant(const char* name, int frames, float value, int channels = 
   return clip;
 }
 
-class MixerTest : public ::testing::Test {
+class AudioMixer : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(Audio::Init({})); }
   void TearDown() override { Audio::Shutdown(); }
@@ -47,9 +47,9 @@ struct PitchCase {
   int expected;
 };
 
-class PositionTest : public MixerTest, public ::testing::WithParamInterface<PitchCase> {};
+class AudioPosition : public AudioMixer, public ::testing::WithParamInterface<PitchCase> {};
 
-TEST_P(PositionTest, AdvancesExactlyWithTheSimulatedClock) {
+TEST_P(AudioPosition, AdvancesExactlyWithTheSimulatedClock) {
   const auto c = GetParam();
   AudioPlayer p;
   p.SetClip(Ramp("r", 48000 * 10, c.clipRate));
@@ -62,13 +62,13 @@ TEST_P(PositionTest, AdvancesExactlyWithTheSimulatedClock) {
   EXPECT_FLOAT_EQ(p.time(), static_cast<float>(c.expected) / c.clipRate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pitches, PositionTest,
+INSTANTIATE_TEST_SUITE_P(Pitches, AudioPosition,
                          ::testing::Values(PitchCase{1.0f, 48000, 1, 800}, PitchCase{1.0f, 48000, 60, 48000},
                                            PitchCase{1.0f, 48000, 397, 317600}, PitchCase{0.5f, 48000, 60, 24000},
                                            PitchCase{2.0f, 48000, 30, 48000}, PitchCase{1.0f, 24000, 60, 24000},
                                            PitchCase{0.0f, 48000, 60, 0}));
 
-TEST_F(MixerTest, OddStepsLoseNoSamples) {
+TEST_F(AudioMixer, OddStepsLoseNoSamples) {
   AudioPlayer p;
   p.SetClip(Ramp("r", 48000 * 5));
   p.Play();
@@ -78,7 +78,7 @@ TEST_F(MixerTest, OddStepsLoseNoSamples) {
   EXPECT_EQ(p.timeSamples(), Audio::MixedFrames() - before);
 }
 
-TEST_F(MixerTest, PauseHoldsThePositionAndUnpauseGoesOn) {
+TEST_F(AudioMixer, PauseHoldsThePositionAndUnpauseGoesOn) {
   AudioPlayer p;
   p.SetClip(Ramp("r", 48000 * 10));
   p.Play();
@@ -104,7 +104,7 @@ TEST_F(MixerTest, PauseHoldsThePositionAndUnpauseGoesOn) {
   EXPECT_FLOAT_EQ(p.time(), 1.0f);
 }
 
-TEST_F(MixerTest, TimeWritesReadBackAtOnceAndSeekWhilePlaying) {
+TEST_F(AudioMixer, TimeWritesReadBackAtOnceAndSeekWhilePlaying) {
   AudioPlayer p;
   p.SetClip(Ramp("r", 48000 * 10));
   EXPECT_FALSE(p.isPlaying());
@@ -126,7 +126,7 @@ TEST_F(MixerTest, TimeWritesReadBackAtOnceAndSeekWhilePlaying) {
   EXPECT_EQ(p.timeSamples(), 0);
 }
 
-TEST_F(MixerTest, NonLoopingClipEndsAndLoopingClipWraps) {
+TEST_F(AudioMixer, NonLoopingClipEndsAndLoopingClipWraps) {
   AudioPlayer once, looped;
   once.SetClip(Ramp("a", 1000));
   looped.SetClip(Ramp("b", 1000));
@@ -145,7 +145,7 @@ TEST_F(MixerTest, NonLoopingClipEndsAndLoopingClipWraps) {
   EXPECT_EQ(looped.timeSamples(), (800 * 12) % 1000);
 }
 
-TEST_F(MixerTest, StopRewindsAndNoClipReadsZero) {
+TEST_F(AudioMixer, StopRewindsAndNoClipReadsZero) {
   AudioPlayer p;
   EXPECT_EQ(p.time(), 0.0f);
   p.Play();  // nothing to play
@@ -164,10 +164,10 @@ TEST_F(MixerTest, StopRewindsAndNoClipReadsZero) {
 }
 
 // Everything below listens to the output through the null device's recording.
-class RecordedTest : public MixerTest {
+class AudioRecorded : public AudioMixer {
 protected:
   void SetUp() override {
-    MixerTest::SetUp();
+    AudioMixer::SetUp();
     path_ = (lbtest::TempDir("mix") / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav")).string();
     ASSERT_TRUE(Audio::StartRecording(path_));
   }
@@ -178,7 +178,7 @@ protected:
   std::string path_;
 };
 
-TEST_F(RecordedTest, RecordingHoldsWhatWasPlayedInTime) {
+TEST_F(AudioRecorded, RecordingHoldsWhatWasPlayedInTime) {
   AudioPlayer music;
   music.SetClip(Ramp("r", 48000 * 2));
   Frames(30);  // half a second of silence first
@@ -198,7 +198,7 @@ TEST_F(RecordedTest, RecordingHoldsWhatWasPlayedInTime) {
   EXPECT_FALSE(lbtest::ReadSound(path_ + ".part", info).size());
 }
 
-TEST_F(RecordedTest, OneShotsOverlapAndFollowVolumeAndStop) {
+TEST_F(AudioRecorded, OneShotsOverlapAndFollowVolumeAndStop) {
   AudioPlayer fx;
   fx.SetVolume(0.5f);
   auto click = Constant("click", 2000, 0.25f);
@@ -221,7 +221,7 @@ TEST_F(RecordedTest, OneShotsOverlapAndFollowVolumeAndStop) {
   EXPECT_NEAR(at(3900), 0.0f, 1e-4);
 }
 
-TEST_F(RecordedTest, MuteListenerVolumeAndPauseShapeTheMix) {
+TEST_F(AudioRecorded, MuteListenerVolumeAndPauseShapeTheMix) {
   AudioPlayer a, b;
   a.SetClip(Constant("a", 48000 * 4, 0.2f, 2));
   b.SetClip(Constant("b", 48000 * 4, 0.3f));
@@ -251,7 +251,7 @@ TEST_F(RecordedTest, MuteListenerVolumeAndPauseShapeTheMix) {
   EXPECT_EQ(a.timeSamples(), 7 * 800);
 }
 
-TEST_F(MixerTest, RecordingNeedsAWritablePath) {
+TEST_F(AudioMixer, RecordingNeedsAWritablePath) {
   lb::LogCapture log;
   EXPECT_FALSE(Audio::StartRecording("/nonexistent/dir/run.wav"));
   EXPECT_TRUE(log.Contains("/nonexistent/dir/run.wav"));
@@ -264,9 +264,9 @@ struct ToneCase {
   int channel;
 };
 
-class SpectrumTest : public MixerTest, public ::testing::WithParamInterface<ToneCase> {};
+class AudioSpectrum : public AudioMixer, public ::testing::WithParamInterface<ToneCase> {};
 
-TEST_P(SpectrumTest, ATonePeaksInItsBin) {
+TEST_P(AudioSpectrum, ATonePeaksInItsBin) {
   const auto c = GetParam();
   // Bin k covers k × (24000 / bins) Hz; put the tone in the middle of bin c.bin.
   const double hz = (c.bin + 0.0) * 24000.0 / c.bins;
@@ -296,10 +296,10 @@ TEST_P(SpectrumTest, ATonePeaksInItsBin) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tones, SpectrumTest,
+INSTANTIATE_TEST_SUITE_P(Tones, AudioSpectrum,
                          ::testing::Values(ToneCase{64, 3, 0}, ToneCase{64, 20, 1}, ToneCase{1024, 100, 0}));
 
-TEST_F(MixerTest, SpectrumIsSilentWhenNotPlayingAndRefusesBadSizes) {
+TEST_F(AudioMixer, SpectrumIsSilentWhenNotPlayingAndRefusesBadSizes) {
   AudioPlayer p;
   p.SetClip(Constant("c", 48000, 0.5f));
   std::vector<float> spec(64, 1.0f);

@@ -22,14 +22,14 @@ AudioClipPtr Tone(const char* name, double seconds) {
   return clip;
 }
 
-class SourceTest : public ::testing::Test {
+class AudioSourceTest : public ::testing::Test {
 protected:
-  SourceTest() : engine_(EngineConfig{.simulated = true, .frameDt = 1.0 / 60.0}) { Audio::Init({}); }
-  ~SourceTest() override { Audio::Shutdown(); }
+  AudioSourceTest() : engine_(EngineConfig{.simulated = true, .frameDt = 1.0 / 60.0}) { Audio::Init({}); }
+  ~AudioSourceTest() override { Audio::Shutdown(); }
   Engine engine_;
 };
 
-TEST_F(SourceTest, PositionFollowsTheSimulatedClockExactly) {
+TEST_F(AudioSourceTest, PositionFollowsTheSimulatedClockExactly) {
   auto* src = GameObject::Create("music")->AddComponent<AudioSource>();
   src->SetClip(Tone("EN001", 120));
   src->Play();
@@ -41,7 +41,7 @@ TEST_F(SourceTest, PositionFollowsTheSimulatedClockExactly) {
   EXPECT_FLOAT_EQ(src->time(), 60.0f);
 }
 
-TEST_F(SourceTest, DisabledSourcesAreSilentAndRefusePlay) {
+TEST_F(AudioSourceTest, DisabledSourcesAreSilentAndRefusePlay) {
   auto* go = GameObject::Create("music");
   auto* src = go->AddComponent<AudioSource>();
   src->SetClip(Tone("EN001", 10));
@@ -60,7 +60,7 @@ TEST_F(SourceTest, DisabledSourcesAreSilentAndRefusePlay) {
   EXPECT_EQ(src->timeSamples(), 0);
 }
 
-TEST_F(SourceTest, EffectPlayersDoNotPlayOnCreation) {
+TEST_F(AudioSourceTest, EffectPlayersDoNotPlayOnCreation) {
   auto* parent = GameObject::Create("effSouce");
   auto* fx = parent->AddComponent<AudioSource>();
   fx->SetPlayOnAwake(false);
@@ -76,7 +76,7 @@ Routine PlayAfter(AudioSource* src, float seconds, double* playedAt) {
   src->Play();
 }
 
-TEST_F(SourceTest, HeadlessRecordingHoldsThePlayInTime) {
+TEST_F(AudioSourceTest, HeadlessRecordingHoldsThePlayInTime) {
   const auto path = (lbtest::TempDir("source") / "run.wav").string();
   ASSERT_TRUE(Audio::StartRecording(path));
   auto* src = GameObject::Create("music")->AddComponent<AudioSource>();

@@ -17,7 +17,7 @@ WebRequestPtr Fetch(WebRequestPtr r) {
   return r;
 }
 
-TEST(FileUrl, ReadsLocalFilesWithOrWithoutTheScheme) {
+TEST(NetFileUrl, ReadsLocalFilesWithOrWithoutTheScheme) {
   const auto dir = lbtest::TempDir("file url");  // a space, so the path must be escaped
   const auto path = dir / "weekscore.json";
   std::ofstream(path) << "{\"week\":3}";
@@ -29,14 +29,14 @@ TEST(FileUrl, ReadsLocalFilesWithOrWithoutTheScheme) {
   }
 }
 
-TEST(FileUrl, MissingFileIsAConnectionErrorNamingTheFile) {
+TEST(NetFileUrl, MissingFileIsAConnectionErrorNamingTheFile) {
   auto r = Fetch(WebRequest::Get("file:///nonexistent/rankingList/board.bytes"));
   EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
   EXPECT_NE(r->error().find("/nonexistent/rankingList/board.bytes"), std::string::npos) << r->error();
   EXPECT_TRUE(r->downloadHandler()->data().empty());
 }
 
-TEST(FileUrl, AudioFromAFileDecodes) {
+TEST(NetFileUrl, AudioFromAFileDecodes) {
   const auto path = lbtest::TempDir("file_url") / "EN002.ogg";
   ASSERT_TRUE(lbtest::WriteSound(path.string(), SF_FORMAT_OGG | SF_FORMAT_VORBIS, lbtest::Sine(440, 44100, 44100, 1), 44100, 1));
   auto r = Fetch(WebRequest::GetAudioClip("file://" + path.string(), AudioType::OGGVORBIS));
@@ -47,14 +47,14 @@ TEST(FileUrl, AudioFromAFileDecodes) {
   EXPECT_NEAR(clip->length(), 1.0f, 0.01f);
 }
 
-TEST(FileUrl, OtherSchemesAreRefused) {
+TEST(NetFileUrl, OtherSchemesAreRefused) {
   for (const char* url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/x", "not a url"}) {
     auto r = Fetch(WebRequest::Get(url));
     EXPECT_EQ(r->result(), WebRequestResult::ConnectionError) << url;
   }
 }
 
-TEST(Reachability, OverrideWinsOverTheInterfaces) {
+TEST(NetReachability, OverrideWinsOverTheInterfaces) {
   Network::Install();
   Network::Override(NetworkReachability::NotReachable);
   EXPECT_EQ(Network::Reachability(), NetworkReachability::NotReachable);

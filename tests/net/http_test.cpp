@@ -14,7 +14,7 @@ namespace {
 
 using namespace lb;
 
-class HttpTest : public ::testing::Test {
+class NetHttp : public ::testing::Test {
 protected:
   lbtest::TestHttpServer server_;
   static WebRequestPtr Run(WebRequestPtr r) {
@@ -32,9 +32,9 @@ struct StatusCase {
   const char* error;
 };
 
-class HttpStatus : public HttpTest, public ::testing::WithParamInterface<StatusCase> {};
+class NetHttpStatus : public NetHttp, public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(HttpStatus, ResultCodeAndBody) {
+TEST_P(NetHttpStatus, ResultCodeAndBody) {
   const auto c = GetParam();
   auto r = Run(WebRequest::Get(server_.Url(c.path)));
   EXPECT_EQ(r->result(), c.result) << WebRequestResultName(r->result()) << " " << r->error();
@@ -46,13 +46,13 @@ TEST_P(HttpStatus, ResultCodeAndBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Codes, HttpStatus,
+    Codes, NetHttpStatus,
     ::testing::Values(StatusCase{"/ok", WebRequestResult::Success, 200, "hello", ""},
                       StatusCase{"/missing", WebRequestResult::ProtocolError, 404, "not here", "HTTP/1.1 404 Not Found"},
                       StatusCase{"/error", WebRequestResult::ProtocolError, 500, "oops", "HTTP/1.1 500 Internal Server Error"},
                       StatusCase{"/redirect", WebRequestResult::Success, 200, "hello", ""}));
 
-TEST_F(HttpTest, ResponseHeadersIgnoreCase) {
+TEST_F(NetHttp, ResponseHeadersIgnoreCase) {
   auto r = Run(WebRequest::Get(server_.Url("/ok")));
   EXPECT_EQ(r->GetResponseHeader("x-test"), "yes");
   EXPECT_EQ(r->GetResponseHeader("Content-Type"), "text/plain");
@@ -60,7 +60,7 @@ TEST_F(HttpTest, ResponseHeadersIgnoreCase) {
   EXPECT_EQ(r->GetResponseHeader("absent"), "");
 }
 
-TEST_F(HttpTest, PostSendsBodyAndHeaders) {
+TEST_F(NetHttp, PostSendsBodyAndHeaders) {
   auto r = WebRequest::Post(server_.Url("/echo"), "{\"a\":1}", "application/json");
   EXPECT_TRUE(r->SetRequestHeader("X-Custom", "v1"));
   EXPECT_TRUE(r->SetRequestHeader("x-custom", "v2"));  // same header, replaced
@@ -75,14 +75,14 @@ TEST_F(HttpTest, PostSendsBodyAndHeaders) {
   EXPECT_EQ(reqs[0].headers.count("X-Injected"), 0u);
 }
 
-TEST_F(HttpTest, ConnectionRefusedIsAConnectionError) {
+TEST_F(NetHttp, ConnectionRefusedIsAConnectionError) {
   auto r = Run(WebRequest::Get("http://127.0.0.1:" + std::to_string(lbtest::TestHttpServer::ClosedPort()) + "/ok"));
   EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(r->responseCode(), 0);
   EXPECT_FALSE(r->error().empty());
 }
 
-TEST_F(HttpTest, TimeOutEndsAHangingRequest) {
+TEST_F(NetHttp, TimeOutEndsAHangingRequest) {
   auto r = WebRequest::Get(server_.Url("/hang"));
   r->SetTimeoutMs(300);
   Run(r);
@@ -90,14 +90,14 @@ TEST_F(HttpTest, TimeOutEndsAHangingRequest) {
   EXPECT_EQ(r->error().rfind("Request timeout", 0), 0u) << r->error();
 }
 
-TEST_F(HttpTest, BodyCutShortIsAnErrorNotASuccess) {
+TEST_F(NetHttp, BodyCutShortIsAnErrorNotASuccess) {
   auto r = Run(WebRequest::Get(server_.Url("/cut")));
   EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(r->responseCode(), 200);
   EXPECT_EQ(r->downloadedBytes(), 500u);
 }
 
-TEST_F(HttpTest, SlowBodyArrivesWholeWithProgressOnTheWay) {
+TEST_F(NetHttp, SlowBodyArrivesWholeWithProgressOnTheWay) {
   auto r = WebRequest::Get(server_.Url("/slow"));
   r->SetTimeout(10);
   r->SendWebRequest();
@@ -116,7 +116,7 @@ TEST_F(HttpTest, SlowBodyArrivesWholeWithProgressOnTheWay) {
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
-TEST_F(HttpTest, LargeBodyArrivesIntact) {
+TEST_F(NetHttp, LargeBodyArrivesIntact) {
   auto r = Run(WebRequest::Get(server_.Url("/large")));
   ASSERT_EQ(r->result(), WebRequestResult::Success);
   const auto& d = r->downloadHandler()->data();
@@ -125,13 +125,13 @@ TEST_F(HttpTest, LargeBodyArrivesIntact) {
     EXPECT_EQ(d[i], static_cast<uint8_t>((i * 131 + i / 4096) & 0xff)) << i;
 }
 
-TEST_F(HttpTest, RedirectsNeverLeadOntoLocalFiles) {
+TEST_F(NetHttp, RedirectsNeverLeadOntoLocalFiles) {
   auto r = Run(WebRequest::Get(server_.Url("/redirect-file")));
   EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
   EXPECT_TRUE(r->downloadHandler()->data().empty());
 }
 
-TEST_F(HttpTest, AudioDownloadIsDecodedOffTheFrame) {
+TEST_F(NetHttp, AudioDownloadIsDecodedOffTheFrame) {
   const auto path = lbtest::TempDir("net") / "EN001.wav";
   ASSERT_TRUE(lbtest::WriteSound(path.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, lbtest::Sine(440, 48000, 24000, 2), 48000, 2));
   std::ifstream in(path, std::ios::binary);
@@ -152,7 +152,7 @@ TEST_F(HttpTest, AudioDownloadIsDecodedOffTheFrame) {
   EXPECT_EQ(bad->responseCode(), 200);
 }
 
-TEST_F(HttpTest, TextureHandlerUsesTheRegisteredDecoderOrKeepsTheBytes) {
+TEST_F(NetHttp, TextureHandlerUsesTheRegisteredDecoderOrKeepsTheBytes) {
   server_.SetFile("/fm/EN001.png", "PNGDATA");
   auto raw = Run(WebRequest::GetTexture(server_.Url("/fm/EN001.png")));
   ASSERT_EQ(raw->result(), WebRequestResult::Success);
@@ -172,7 +172,7 @@ Task<void> Fetch(std::string url, std::string* out) {
   *out = r->downloadHandler()->text();
 }
 
-TEST_F(HttpTest, FrameLoopPollsAndCompletesOnTheMainThread) {
+TEST_F(NetHttp, FrameLoopPollsAndCompletesOnTheMainThread) {
   Engine engine;
   bool onMain = false, done = false;
   auto r = WebRequest::Get(server_.Url("/ok"));
@@ -192,7 +192,7 @@ TEST_F(HttpTest, FrameLoopPollsAndCompletesOnTheMainThread) {
   EXPECT_EQ(text, "hello");
 }
 
-TEST_F(HttpTest, AbortEndsTheTransferAsAConnectionError) {
+TEST_F(NetHttp, AbortEndsTheTransferAsAConnectionError) {
   auto r = WebRequest::Get(server_.Url("/hang"));
   int calls = 0;
   r->SendWebRequest([&](WebRequest&) { ++calls; });
