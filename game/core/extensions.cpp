@@ -1,6 +1,8 @@
 #include "game/core/extensions.h"
 
+#include "engine/core/application.h"
 #include "engine/core/rect_transform.h"
+#include "engine/render/camera.h"
 
 #include <cmath>
 
@@ -45,3 +47,15 @@ void RectTransformExtensions::SetAnchor(lb::RectTransform* r, AnchorPresets pres
 }
 
 bool StaticUtlis::FloatIsZero(float num) { return std::fabs(num) < 0.001f; }
+
+bool RendererExtension::IsVisibleFrom(const lb::RectTransform* rectTransform, const lb::Camera* camera) {
+  if (!rectTransform || !camera) return false;
+  lb::Vector3 corners[4];
+  rectTransform->GetWorldCorners(corners);
+  const float w = static_cast<float>(lb::Screen::width()), h = static_cast<float>(lb::Screen::height());
+  for (const lb::Vector3& corner : corners) {
+    lb::Vector3 p = camera->WorldToScreenPoint(corner);
+    if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return true;
+  }
+  return false;
+}

@@ -35,3 +35,8 @@ struct RectTransformExtensions {
 struct StaticUtlis {
   static bool FloatIsZero(float num);
 };
+
+struct RendererExtension {
+  // True when at least one of the rectangle's four world corners lands inside the screen.
+  static bool IsVisibleFrom(const lb::RectTransform* rectTransform, const lb::Camera* camera);
+};
