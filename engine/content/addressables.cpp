@@ -24,6 +24,7 @@ struct AssetState {
   std::shared_ptr<void> result;
   std::type_index resultType = typeid(void);
   std::vector<std::function<void(const AssetHandle&)>> callbacks;
+  std::vector<std::coroutine_handle<>> waiters;
 };
 
 struct LabelState {
@@ -36,6 +37,7 @@ struct LabelState {
   AsyncStatus status = AsyncStatus::None;
   std::function<void(const AssetHandle&)> each;
   std::vector<std::function<void(const LabelHandle&)>> callbacks;
+  std::vector<std::coroutine_handle<>> waiters;
 };
 
 }  // namespace detail
@@ -69,6 +71,20 @@ CatalogCache& Cache() {
 
 std::filesystem::path CatalogFile() { return Resources::ContentDir() / "aa" / "catalog.json"; }
 
+// A released handle still resumes whoever awaits it (on the next frame, seeing no result),
+// so that no coroutine is left suspended for ever.
+void ResumeWaiters(std::vector<std::coroutine_handle<>>& waiters, bool later) {
+  auto ready = std::move(waiters);
+  waiters.clear();
+  for (std::coroutine_handle<> h : ready) {
+    if (later) {
+      MainThread::Post([h] { h.resume(); });
+    } else {
+      h.resume();
+    }
+  }
+}
+
 void Finish(const std::shared_ptr<AssetState>& s) {
   if (s->done || !s->arrived || !s->frameBoundaryPassed) return;
   s->done = true;
@@ -79,6 +95,7 @@ void Finish(const std::shared_ptr<AssetState>& s) {
     if (s->released) break;
     fn(handle);
   }
+  ResumeWaiters(s->waiters, false);
 }
 
 // Completion waits for at least one frame boundary after the call: the first post runs at the
@@ -164,6 +181,7 @@ void FinishLabel(const std::shared_ptr<LabelState>& s) {
     if (s->released) break;
     fn(handle);
   }
+  ResumeWaiters(s->waiters, false);
 }
 
 }  // namespace
@@ -205,7 +223,11 @@ void AssetHandle::Completed(std::function<void(const AssetHandle&)> fn) const {
 }
 
 void AssetHandle::await_suspend(std::coroutine_handle<> h) const {
-  Completed([h](const AssetHandle&) { h.resume(); });
+  if (!state_ || state_->released || state_->done) {
+    MainThread::Post([h] { h.resume(); });
+  } else {
+    state_->waiters.push_back(h);
+  }
 }
 
 bool LabelHandle::IsValid() const { return state_ && !state_->released; }
@@ -234,7 +256,11 @@ void LabelHandle::Completed(std::function<void(const LabelHandle&)> fn) const {
 }
 
 void LabelHandle::await_suspend(std::coroutine_handle<> h) const {
-  Completed([h](const LabelHandle&) { h.resume(); });
+  if (!state_ || state_->released || state_->done) {
+    MainThread::Post([h] { h.resume(); });
+  } else {
+    state_->waiters.push_back(h);
+  }
 }
 
 void Addressables::RegisterErased(const std::string& type, std::type_index resultType, ErasedDecoder decode,
@@ -349,6 +375,7 @@ void Addressables::Release(AssetHandle& handle) {
   s->released = true;
   s->result.reset();
   s->callbacks.clear();
+  ResumeWaiters(s->waiters, true);
 }
 
 void Addressables::Release(LabelHandle& handle) {
@@ -363,6 +390,7 @@ void Addressables::Release(LabelHandle& handle) {
   for (AssetHandle& asset : s->assets) {
     if (asset.IsValid()) Release(asset);
   }
+  ResumeWaiters(s->waiters, true);
 }
 
 }  // namespace lb

@@ -56,7 +56,8 @@ public:
   // next frame. Not run for a released handle.
   void Completed(std::function<void(const AssetHandle&)> fn) const;
 
-  // co_await in a Task: resumes on the main thread once done.
+  // co_await in a Task: resumes on the main thread once done, or on the frame after a
+  // Release (then with no result), so no awaiting coroutine is stranded.
   bool await_ready() const { return IsDone(); }
   void await_suspend(std::coroutine_handle<> h) const;
   AssetHandle await_resume() const { return *this; }
@@ -122,7 +123,8 @@ public:
   static LabelHandle LoadAllByLabel(std::string_view label, std::function<void(const AssetHandle&)> each,
                                     std::function<void(const LabelHandle&)> completion = {});
 
-  // Drops the handle's asset; its pending callbacks will not run. Releasing twice is logged.
+  // Drops the handle's asset; its pending callbacks will not run (awaiters resume, seeing no
+  // result). Releasing twice is logged.
   static void Release(AssetHandle& handle);
   static void Release(LabelHandle& handle);
 

@@ -195,11 +195,23 @@ Task<std::string> ReadBeatMap(std::string address) {
   co_return h.Text();
 }
 
-TEST_F(ContentAddressables, AHandleCanBeAwaitedInATask) {
+Task<std::string> AwaitHandle(AssetHandle h) {
+  AssetHandle done = co_await h;
+  co_return done.IsValid() ? done.Text() : "released";
+}
+
+TEST_F(ContentAddressables, AHandleCanBeAwaitedInATaskAndAReleaseDoesNotStrandTheAwaiter) {
   Task<std::string> task = ReadBeatMap("Json/EN001");
   EXPECT_FALSE(task.IsCompleted());
   ASSERT_TRUE(engine_.RunUntil([&] { return task.IsCompleted(); }, 5));
   EXPECT_EQ(task.Result(), "{\"bpm\":120}");
+
+  AssetHandle pending = Addressables::LoadAsync("Json/EN001");
+  Task<std::string> waiting = AwaitHandle(pending);
+  Addressables::Release(pending);
+  EXPECT_FALSE(waiting.IsCompleted());
+  ASSERT_TRUE(engine_.RunUntil([&] { return waiting.IsCompleted(); }, 5));
+  EXPECT_EQ(waiting.Result(), "released");
 }
 
 TEST(ContentCatalog, BadEntriesAreSkippedAndNamedGoodOnesKept) {
