@@ -18,6 +18,7 @@ struct State {
   Vector2 mouse;
   std::string typed;
   bool quit = false;
+  bool textInput = false;
   Input::Sink sink;
 };
 State& S() {
@@ -141,6 +142,15 @@ Vector2 Input::mousePosition() { return S().mouse; }
 int Input::touchCount() { return static_cast<int>(S().pointers.size()); }
 bool Input::quitRequested() { return S().quit; }
 const std::string& Input::inputString() { return S().typed; }
+void Input::StartTextInput() {
+  S().textInput = true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
+void Input::StopTextInput() {
+  S().textInput = false;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
+bool Input::isTextInputActive() { return S().textInput; }
 void Input::SetSink(Sink sink) { S().sink = std::move(sink); }
 size_t Input::PendingCount() { return S().queue.size(); }
 

@@ -53,6 +53,11 @@ public:
   // Text typed this frame (for the focused input field).
   static const std::string& inputString();
 
+  // Turns the platform's text entry (IME, on-screen keyboard) on or off.
+  static void StartTextInput();
+  static void StopTextInput();
+  static bool isTextInputActive();
+
   // Where pointer, key and text events go after the state update.
   using Sink = std::function<void(const InputEvent&)>;
   static void SetSink(Sink sink);

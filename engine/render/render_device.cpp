@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/input/event_system.h"
 #include "engine/render/texture.h"
 
 namespace lb::render {
@@ -28,6 +30,8 @@ struct Device {
   std::optional<RectInt> clip;
   FrameStats stats, lastStats;
   std::string pendingShot;  // window mode saves at the end of the next frame
+  SDL_Texture* image = nullptr;  // the world picture, refilled every frame
+  int imageW = 0, imageH = 0;
 };
 Device g;
 
@@ -111,6 +115,8 @@ bool OpenWindow(const std::string& title, int w, int h) {
   g.width = w;
   g.height = h;
   g.generation++;
+  Screen::SetSize(w, h);
+  SetPumpSdlEvents(true);
   return true;
 }
 
@@ -135,10 +141,14 @@ bool UseOffscreen(int w, int h) {
   g.width = w;
   g.height = h;
   g.generation++;
+  Screen::SetSize(w, h);
+  SetPumpSdlEvents(false);
   return true;
 }
 
 void Close() {
+  g.image = nullptr;  // freed with its renderer
+  g.imageW = g.imageH = 0;
   g.vertices.clear();
   g.indices.clear();
   g.batchTexture = nullptr;
@@ -214,6 +224,23 @@ void SetClip(std::optional<RectInt> clip) {
 }
 
 std::optional<RectInt> Clip() { return g.clip; }
+
+void DrawImage(const uint8_t* rgba, int w, int h, RectInt region) {
+  if (!g.renderer || w <= 0 || h <= 0 || region.width <= 0 || region.height <= 0) return;
+  Flush();
+  if (!g.image || g.imageW != w || g.imageH != h) {
+    if (g.image) SDL_DestroyTexture(g.image);
+    g.image = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!g.image) return;
+    SDL_SetTextureBlendMode(g.image, SDL_BLENDMODE_BLEND);
+    g.imageW = w;
+    g.imageH = h;
+  }
+  SDL_Rect r{region.x, region.y, region.width, region.height};
+  SDL_UpdateTexture(g.image, &r, rgba + (static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x)) * 4, w * 4);
+  SDL_RenderCopy(g.renderer, g.image, &r, &r);
+  g.stats.drawCalls++;
+}
 
 void EndFrame() {
   Flush();

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/raster.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 
@@ -21,6 +22,10 @@ std::vector<Pass>& Passes() {
   static std::vector<Pass> p;
   return p;
 }
+std::vector<std::function<void(Camera*, bool)>>& CameraPasses() {
+  static std::vector<std::function<void(Camera*, bool)>> p;
+  return p;
+}
 Vector3 gLight = Vector3{0.35f, -0.8f, 0.5f}.Normalized();
 
 // One world triangle ready for the painter: screen pixels (y down) and its view depth.
@@ -29,8 +34,11 @@ struct Tri {
   int order;
   int seq;
   const Texture2D* texture;
-  DrawVertex v[3];
+  bool translucent;
+  RasterVertex v[3];
 };
+DepthRaster gRaster;
+int gWorldTriangles = 0;
 
 struct ViewVertex { Vector3 p; Color c; Vector2 uv; };
 
@@ -55,6 +63,10 @@ public:
       Vector3 toEye = cam_.orthographic ? Vector3{0, 0, -1} : -centre;
       if (Vector3::Dot(n, toEye) <= 0) return;
     }
+    AddView(in, tex, order);
+  }
+
+  void AddView(const ViewVertex in[3], const Texture2D* tex, int order) {
     float nearZ = cam_.nearClipPlane, farZ = cam_.farClipPlane;
     ViewVertex poly[4];
     int count = 0;
@@ -70,8 +82,8 @@ public:
     }
     if (count < 3) return;
     float depth = 0;
-    DrawVertex sv[4];
-    bool allFar = true;
+    RasterVertex sv[4];
+    bool allFar = true, translucent = tex && tex->HasTransparency();
     for (int i = 0; i < count; ++i) {
       const ViewVertex& v = poly[i];
       if (v.p.z <= farZ) allFar = false;
@@ -85,13 +97,16 @@ public:
       }
       float sx = vx_ + (nx + 1) * 0.5f * vw_;
       float sy = vy_ + (ny + 1) * 0.5f * vh_;
-      sv[i] = {sx, H_ - sy, v.c, v.uv.x, 1.f - v.uv.y};
+      // Orthographic depth is linear already; 1/z keeps the ordering the same way round.
+      float q = 1.f / std::max(v.p.z, 1e-4f);
+      sv[i] = {sx, H_ - sy, q, v.c, v.uv.x * q, (1.f - v.uv.y) * q};
+      if (v.c.a < 0.996f) translucent = true;
       depth += v.p.z;
     }
     if (allFar) return;
     depth /= static_cast<float>(count);
     for (int k = 1; k + 1 < count; ++k) {
-      Tri t{depth, order, seq_++, tex, {sv[0], sv[k], sv[k + 1]}};
+      Tri t{depth, order, seq_++, tex, translucent, {sv[0], sv[k], sv[k + 1]}};
       tris_.push_back(t);
     }
   }
@@ -104,6 +119,12 @@ public:
     std::vector<Vector3> world(mesh.vertices.size());
     for (size_t i = 0; i < world.size(); ++i) world[i] = m.MultiplyPoint3x4(mesh.vertices[i]);
     const auto& mats = r->sharedMaterials();
+    // Normals go through the inverse transpose so squashed spheres still light correctly.
+    Matrix4x4 inv = m.Inverse();
+    auto normalToWorld = [&inv](Vector3 n) {
+      return Vector3{inv.At(0, 0) * n.x + inv.At(1, 0) * n.y + inv.At(2, 0) * n.z, inv.At(0, 1) * n.x + inv.At(1, 1) * n.y + inv.At(2, 1) * n.z,
+                     inv.At(0, 2) * n.x + inv.At(1, 2) * n.y + inv.At(2, 2) * n.z}.Normalized();
+    };
     for (size_t pass = 0; pass < std::max<size_t>(1, mats.size()); ++pass) {
       const Material* mat = pass < mats.size() ? mats[pass].get() : nullptr;
       Color base = mat ? mat->color : Color::White();
@@ -120,12 +141,17 @@ public:
         for (int k = 0; k < 3; ++k) if (idx[k] < 0 || static_cast<size_t>(idx[k]) >= world.size()) bad = true;
         if (bad) continue;
         for (int k = 0; k < 3; ++k) w[k] = world[idx[k]];
-        float shade = 1.f;
+        float shades[3] = {1.f, 1.f, 1.f};
         if (lit) {
-          Vector3 n = Vector3::Cross(w[1] - w[0], w[2] - w[0]).Normalized();
-          shade = 0.55f + 0.45f * std::max(0.f, -Vector3::Dot(n, gLight));
+          Vector3 flat = Vector3::Cross(w[1] - w[0], w[2] - w[0]).Normalized();
+          for (int k = 0; k < 3; ++k) {
+            // Vertex normals give round things smooth light; flat faces keep their own.
+            Vector3 n = static_cast<size_t>(idx[k]) < mesh.normals.size() ? normalToWorld(mesh.normals[idx[k]]) : flat;
+            shades[k] = 0.55f + 0.45f * std::max(0.f, -Vector3::Dot(n, gLight));
+          }
         }
         for (int k = 0; k < 3; ++k) {
+          float shade = shades[k];
           Color vc = base;
           if (static_cast<size_t>(idx[k]) < mesh.colors.size()) vc = vc * mesh.colors[idx[k]];
           c[k] = {vc.r * shade, vc.g * shade, vc.b * shade, vc.a};
@@ -182,19 +208,27 @@ public:
     }
   }
 
-  void Flush() {
-    // Painter's order: sorting order first, then far to near; ties keep submission order so
-    // a second material lands over the first.
-    std::sort(tris_.begin(), tris_.end(), [](const Tri& a, const Tri& b) {
-      if (a.order / 4 != b.order / 4) return a.order / 4 < b.order / 4;
-      if (std::fabs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;
-      if (a.order != b.order) return a.order < b.order;
-      return a.seq < b.seq;
+  void Flush(RectInt viewport) {
+    int W = FrameWidth(), H = FrameHeight();
+    gRaster.Begin(W, H, viewport);
+    // Opaque first, near to far so hidden pixels are rejected early; then translucent ones
+    // far to near (by sorting order first), each testing against the opaque depth.
+    std::vector<const Tri*> opaque, translucent;
+    for (const Tri& t : tris_) (t.translucent ? translucent : opaque).push_back(&t);
+    std::sort(opaque.begin(), opaque.end(), [](const Tri* a, const Tri* b) { return a->depth < b->depth; });
+    std::sort(translucent.begin(), translucent.end(), [](const Tri* a, const Tri* b) {
+      if (a->order / 4 != b->order / 4) return a->order / 4 < b->order / 4;
+      if (std::fabs(a->depth - b->depth) > 1e-4f) return a->depth > b->depth;
+      if (a->order != b->order) return a->order < b->order;
+      return a->seq < b->seq;
     });
-    static const int idx[3] = {0, 1, 2};
-    for (const Tri& t : tris_) Draw(t.texture, t.v, idx);
+    for (const Tri* t : opaque) gRaster.Triangle(t->v, t->texture);
+    for (const Tri* t : translucent) gRaster.Triangle(t->v, t->texture);
+    triangles_ = static_cast<int>(tris_.size());
     tris_.clear();
+    DrawImage(gRaster.pixels(), W, H, gRaster.viewport());
   }
+  int triangles() const { return triangles_; }
 
 private:
   const Camera& cam_;
@@ -202,6 +236,7 @@ private:
   float vx_, vy_, vw_, vh_, H_, tanHalf_, aspect_;
   std::vector<Tri> tris_;
   int seq_ = 0;
+  int triangles_ = 0;
 };
 
 bool UnderCanvas(const Component* c) {
@@ -222,6 +257,10 @@ void AddOverlayPass(int order, std::function<void()> pass) {
   std::stable_sort(Passes().begin(), Passes().end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
 }
 
+void AddCameraPass(std::function<void(Camera*, bool)> pass) { CameraPasses().push_back(std::move(pass)); }
+
+int LastWorldTriangleCount() { return gWorldTriangles; }
+
 void SetLightDirection(Vector3 dir) { gLight = dir.Normalized(); }
 Vector3 LightDirection() { return gLight; }
 
@@ -229,6 +268,7 @@ void RenderFrame() {
   std::vector<Camera*> cams = Camera::allCameras();
   bool drawing = IsOpen();
   Color clear = cams.empty() ? Color::Black() : cams.front()->backgroundColor;
+  gWorldTriangles = 0;
   if (drawing) BeginFrame(clear);
   if (drawing) {
     bool first = true;
@@ -246,6 +286,8 @@ void RenderFrame() {
         Draw(nullptr, q, qi);
       }
       first = false;
+      for (auto& cp : CameraPasses()) cp(cam, true);
+      SetClip(vp);
       WorldPass pass(*cam);
       for (Renderer* r : Renderer::All()) {
         if (r->IsDestroying() || !r->isActiveAndEnabled() || !r->isVisible()) continue;
@@ -254,7 +296,9 @@ void RenderFrame() {
       }
       for (ParticleSystem* ps : ParticleSystem::All())
         if (!ps->IsDestroying() && ps->isActiveAndEnabled() && !UnderCanvas(ps)) pass.AddParticles(ps);
-      pass.Flush();
+      pass.Flush(vp);
+      gWorldTriangles += pass.triangles();
+      for (auto& cp : CameraPasses()) cp(cam, false);
     }
     SetClip(std::nullopt);
   }

@@ -101,6 +101,19 @@ void Texture2D::SetPixel(int x, int y, Color c) {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   auto* p = static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
   p[0] = ToByte(c.r); p[1] = ToByte(c.g); p[2] = ToByte(c.b); p[3] = ToByte(c.a);
+  alphaKnown_ = false;
+}
+
+bool Texture2D::HasTransparency() const {
+  if (alphaKnown_) return hasAlpha_;
+  hasAlpha_ = false;
+  for (int y = 0; y < height_ && !hasAlpha_; ++y) {
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    for (int x = 0; x < width_; ++x)
+      if (p[x * 4 + 3] < 255) { hasAlpha_ = true; break; }
+  }
+  alphaKnown_ = true;
+  return hasAlpha_;
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
@@ -113,6 +126,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
   width_ = surface_->w;
   height_ = surface_->h;
   dirty_ = true;
+  alphaKnown_ = false;
   return true;
 }
 

@@ -41,7 +41,9 @@ public:
   void SetPixel(int x, int y, Color c);
   // Replaces the pixels with a decoded picture; false leaves the texture as it was.
   bool LoadImage(std::span<const uint8_t> bytes);
-  void Apply() { dirty_ = true; }
+  void Apply() { dirty_ = true; alphaKnown_ = false; }
+  // Some pixel is not fully opaque (worked out once per change).
+  bool HasTransparency() const;
 
   SDL_Surface* Surface() const { return surface_; }
   // The backend texture for the current renderer (made or refreshed as needed).
@@ -55,6 +57,7 @@ private:
   FilterMode nativeFilter_ = FilterMode::Bilinear;
   int width_ = 0, height_ = 0;
   bool dirty_ = true;
+  mutable bool alphaKnown_ = false, hasAlpha_ = false;
 };
 
 // A rectangle of a texture with a pivot; pixelsPerUnit relates its pixels to world units.
@@ -67,6 +70,8 @@ public:
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
 
   std::string name;
+  // Nine-slice edges in pixels: left, bottom, right, top.
+  Vector4 border;
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   Rect rect() const { return rect_; }
   Vector2 pivot() const { return pivot_; }

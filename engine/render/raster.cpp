@@ -1,0 +1,107 @@
+#include "engine/render/raster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/texture.h"
+
+namespace lb {
+
+namespace {
+inline uint32_t Pack(float r, float g, float b, float a) {
+  auto to = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.f + 0.5f); };
+  return to(r) | (to(g) << 8) | (to(b) << 16) | (to(a) << 24);  // RGBA bytes in memory
+}
+}  // namespace
+
+void DepthRaster::Begin(int width, int height, RectInt vp) {
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    color_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    depth_.assign(color_.size(), 0.f);
+  }
+  int x0 = std::clamp(vp.x, 0, width), y0 = std::clamp(vp.y, 0, height);
+  int x1 = std::clamp(vp.x + vp.width, 0, width), y1 = std::clamp(vp.y + vp.height, 0, height);
+  viewport_ = {x0, y0, x1 - x0, y1 - y0};
+  for (int y = y0; y < y1; ++y) {
+    std::fill_n(color_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, 0u);
+    std::fill_n(depth_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, 0.f);
+  }
+}
+
+Color DepthRaster::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  uint32_t p = color_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  return {static_cast<float>(p & 255) / 255.f, static_cast<float>((p >> 8) & 255) / 255.f, static_cast<float>((p >> 16) & 255) / 255.f,
+          static_cast<float>(p >> 24) / 255.f};
+}
+
+void DepthRaster::Triangle(const RasterVertex in[3], const Texture2D* tex) {
+  const RasterVertex& a = in[0];
+  const RasterVertex& b = in[1];
+  const RasterVertex& c = in[2];
+  float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (std::fabs(area) < 1e-8f) return;
+  float inv = 1.f / area;
+  int minX = std::max(viewport_.x, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+  int maxX = std::min(viewport_.x + viewport_.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+  int minY = std::max(viewport_.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+  int maxY = std::min(viewport_.y + viewport_.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  if (minX > maxX || minY > maxY) return;
+
+  const SDL_Surface* s = tex ? tex->Surface() : nullptr;
+  const uint8_t* tp = s ? static_cast<const uint8_t*>(s->pixels) : nullptr;
+  int tw = s ? s->w : 0, th = s ? s->h : 0, pitch = s ? s->pitch : 0;
+
+  // Edge functions stepped across each row; pixel centres at +0.5.
+  auto edge = [](const RasterVertex& p, const RasterVertex& q, float x, float y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+  float dx0 = -(c.y - b.y), dx1 = -(a.y - c.y), dx2 = -(b.y - a.y);  // d(edge)/dx for edges bc, ca, ab
+  for (int y = minY; y <= maxY; ++y) {
+    float py = static_cast<float>(y) + 0.5f, px = static_cast<float>(minX) + 0.5f;
+    float w0 = edge(b, c, px, py), w1 = edge(c, a, px, py), w2 = edge(a, b, px, py);
+    uint32_t* crow = color_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    float* drow = depth_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    for (int x = minX; x <= maxX; ++x, w0 += dx0, w1 += dx1, w2 += dx2) {
+      float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
+      if (l0 < 0 || l1 < 0 || l2 < 0) continue;
+      float q = l0 * a.q + l1 * b.q + l2 * c.q;
+      if (q < drow[x] * 0.99999f) continue;  // something nearer is already there
+      float r = l0 * a.c.r + l1 * b.c.r + l2 * c.c.r;
+      float g = l0 * a.c.g + l1 * b.c.g + l2 * c.c.g;
+      float bl = l0 * a.c.b + l1 * b.c.b + l2 * c.c.b;
+      float al = l0 * a.c.a + l1 * b.c.a + l2 * c.c.a;
+      if (tp) {
+        float iq = 1.f / q;
+        float u = (l0 * a.uq + l1 * b.uq + l2 * c.uq) * iq, v = (l0 * a.vq + l1 * b.vq + l2 * c.vq) * iq;
+        u -= std::floor(u);
+        v -= std::floor(v);
+        int tx = std::min(tw - 1, static_cast<int>(u * static_cast<float>(tw)));
+        int ty = std::min(th - 1, static_cast<int>(v * static_cast<float>(th)));
+        const uint8_t* t = tp + ty * pitch + tx * 4;
+        r *= t[0] * (1.f / 255.f);
+        g *= t[1] * (1.f / 255.f);
+        bl *= t[2] * (1.f / 255.f);
+        al *= t[3] * (1.f / 255.f);
+      }
+      if (al <= 0.004f) continue;
+      if (al >= 0.996f) {
+        crow[x] = Pack(r, g, bl, 1.f);
+        drow[x] = q;
+        continue;
+      }
+      // Translucent: "over" in straight alpha, so the picture composites onto what the
+      // backend already drew behind the world (backdrop canvases).
+      uint32_t d = crow[x];
+      float da = static_cast<float>(d >> 24) / 255.f;
+      float oa = al + da * (1 - al);
+      float k = da * (1 - al);
+      float dr = static_cast<float>(d & 255) / 255.f, dg = static_cast<float>((d >> 8) & 255) / 255.f, db = static_cast<float>((d >> 16) & 255) / 255.f;
+      crow[x] = Pack((r * al + dr * k) / oa, (g * al + dg * k) / oa, (bl * al + db * k) / oa, oa);
+    }
+  }
+}
+
+}  // namespace lb
