@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,9 @@ struct AreaData {
   int32_t code = 0;
   std::string desc;
 };
+// Members missing from an answer keep their defaults.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AreaData, country, short_name, province, city, area, isp, net, ip,
+                                                code, desc)
 
 struct HttpGetSuccessResult {
   std::string Data;

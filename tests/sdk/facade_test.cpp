@@ -392,3 +392,37 @@ TEST_F(SdkFacadeTest, ChannelsWithoutCloudArchivesUseTheLocalServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdkFacadeTest, AdHandlersAreNamedAfterTheirSlotAndLogEachRaise) {
+  TandriSdk::LOG_MODE = true;
+  ADResultHandler& inter = TandriADListener::InterHandler();
+  EXPECT_EQ(&inter, &TandriADListener::InterHandler());
+  EXPECT_EQ(ADResultHandler().Name(), "unknown");
+  int closed = 0;
+  int token = inter.OnAdClosed.Subscribe([&] { ++closed; });
+  inter.InvokeOnAdClosed();
+  TandriADListener::VideoHandler().InvokeOnShowSuccess();
+  inter.OnAdClosed.Unsubscribe(token);
+  inter.InvokeOnAdClosed();
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(log.Count("[TANDRI_FORGE] InterHandler OnAdClosed"), 2u);
+  EXPECT_TRUE(log.Contains("[TANDRI_FORGE] VideoHandler OnShowSuccess"));
+  for (ADResultHandler* h : {&TandriADListener::BannerHandler(), &TandriADListener::BigNativeHandler(),
+                             &TandriADListener::FloatIconHandler()})
+    EXPECT_NE(h->Name(), "unknown");
+}
+
+TEST(SdkAreaDataTest, JsonKeysAreTheFieldNames) {
+  AreaData a = nlohmann::json::parse(R"({"country":"中国","short_name":"CN","ip":"1.2.3.4","code":200})")
+                   .get<AreaData>();
+  EXPECT_EQ(a.country, "中国");
+  EXPECT_EQ(a.short_name, "CN");
+  EXPECT_EQ(a.ip, "1.2.3.4");
+  EXPECT_EQ(a.code, 200);
+  EXPECT_EQ(a.city, "");
+  EXPECT_EQ(nlohmann::json(a)["desc"], "");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/sdk/ad_result_handler.h"
 #include "game/sdk/analytics_json.h"
 #include "game/sdk/app_config.h"
 #include "game/sdk/demo_sdk.h"
