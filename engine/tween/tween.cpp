@@ -22,6 +22,7 @@ struct Pool {
   std::vector<uint32_t> freeList;
   std::vector<TweenId> active;
   std::vector<uint32_t> pendingRelease;
+  std::vector<std::function<void()>> retired;
   int updating = 0;
   long long frame = -1;
 };
@@ -69,6 +70,7 @@ uint32_t Allocate() {
 void FlushReleases() {
   Pool& p = P();
   if (p.updating) return;
+  p.retired.clear();
   while (!p.pendingRelease.empty()) {
     uint32_t index = p.pendingRelease.back();
     p.pendingRelease.pop_back();
@@ -83,9 +85,15 @@ void FlushReleases() {
   }
 }
 
+// Callbacks run in place: a killed tween's callbacks are cleared only once no tween code is
+// on the stack (see FlushReleases), so one may kill its own tween. Rare ones are copied
+// first, since they may also replace themselves.
 void Fire(Data& d, std::function<void()> Data::*which) {
   if (!(d.*which)) return;
-  // A copy: the callback may kill this tween, which clears the stored one.
+  if (which == &Data::onUpdate) {
+    (d.*which)();
+    return;
+  }
   std::function<void()> fn = d.*which;
   fn();
 }
@@ -364,11 +372,11 @@ void Finish(uint32_t index) {
 
 void Advance(uint32_t index, float dt) {
   Data& d = At(index);
-  if (!d.playing || d.finished) return;
   if (d.hasTarget && !d.target) {
-    KillNow(index, true);  // the animated object is gone
+    KillNow(index, true);  // the animated object is gone, even while paused
     return;
   }
+  if (!d.playing || d.finished) return;
   if (d.delayLeft > 0) {
     d.delayLeft -= dt;
     if (d.delayLeft > 1e-5f) return;
@@ -521,7 +529,11 @@ void SetCallback(TweenId id, Callback which, std::function<void()> fn) {
   if (!d) return;
   switch (which) {
     case Callback::Start: d->onStart = std::move(fn); break;
-    case Callback::Update: d->onUpdate = std::move(fn); break;
+    case Callback::Update:
+      // It may be the callback running now: keep that one alive until the step is over.
+      if (P().updating) P().retired.push_back(std::move(d->onUpdate));
+      d->onUpdate = std::move(fn);
+      break;
     case Callback::StepComplete: d->onStep = std::move(fn); break;
     case Callback::Complete: d->onComplete = std::move(fn); break;
     case Callback::Kill: d->onKill = std::move(fn); break;
@@ -554,6 +566,8 @@ void Play(TweenId id) {
 void Restart(TweenId id) {
   Data* d = Lookup(id);
   if (!d || d->parent != kNone) return;
+  ++P().updating;
+  struct Done { ~Done() { --P().updating; FlushReleases(); } } done;
   if (d->started) {
     if (d->isSequence) {
       d->loopsDone = 0;

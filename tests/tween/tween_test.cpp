@@ -215,7 +215,7 @@ TEST_F(TweenFixture, DestroyedTargetEndsItsTweensWithoutCompleting) {
   bool completed = false, killed = false;
   float alpha = 1.f;
   DOLocalMoveZ(go->transform(), -3.f, 1.f).OnComplete([&] { completed = true; }).OnKill([&] { killed = true; });
-  DOFade(go, [&] { return alpha; }, [&](float a) { alpha = a; }, 0.f, 1.f);
+  DOFade(go, [&] { return alpha; }, [&](float a) { alpha = a; }, 0.f, 1.f).Pause();  // paused ones end too
   engine.RunFrames(2);
   Destroy(go);
   engine.RunFrames(2);
