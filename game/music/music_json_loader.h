@@ -1,0 +1,31 @@
+#pragma once
+// Loads songs' beat maps (JSON text) from packaged content or the content host.
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/content/addressables.h"
+#include "engine/core/task.h"
+#include "game/music/asset_info.h"
+
+class MusicJsonLoader {
+public:
+  using Success = std::function<void(const std::string&)>;
+  using Fail = std::function<void()>;
+
+  MusicJsonLoader() = default;
+  MusicJsonLoader(const MusicJsonLoader&) = delete;
+  MusicJsonLoader& operator=(const MusicJsonLoader&) = delete;
+
+  // A descriptor of an address type other than Http or Local throws std::out_of_range.
+  lb::Task<void> LoadJsonAsync(MusicJsonInfo info, Success success = {}, Fail fail = {});
+  bool HasJson(const std::string& id) const;
+  std::string GetJson(const std::string& id) const;
+
+  std::unordered_map<std::string, std::string> Jsons;
+  std::unordered_map<std::string, lb::Task<void>> _loadingState;
+  std::unordered_map<std::string, lb::AssetHandle> _localState;
+
+private:
+  lb::Task<void> Download(MusicJsonInfo info, Fail fail);
+};

@@ -1,0 +1,150 @@
+#include "game/music/sound_manager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/content/resources.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/ui/selectable.h"
+#include "game/music/addressable_helper.h"
+#include "game/music/asset_decoders.h"
+
+const char* SoundName(EnumSoundName sound) {
+  static const char* const names[kSoundNameCount] = {"返回按钮", "复活倒计时", "大功能切换", "小分页切换", "oneStar",
+                                                     "twoStar", "threeStar", "按钮点击", "获得奖励", "胜利结算",
+                                                     "失败结算", "金币收集", "金币获得", "金币出现", "奖励进度积累",
+                                                     "绿点点亮叮"};
+  const int i = static_cast<int>(sound);
+  return i >= 0 && i < kSoundNameCount ? names[i] : "";
+}
+
+lb::AudioClipPtr ClipData::Load(const std::string& name) const {
+  auto path = lb::Resources::ResolvePath(name, lb::Resources::ClipExtensions());
+  if (!path) {
+    lb::Log::Warning("no packaged clip \"{0}\"", name);
+    return nullptr;
+  }
+  auto clip = lb::AudioClip::LoadFromFile(path->string());
+  if (clip) clip->SetName(name.substr(name.find_last_of('/') + 1));
+  return clip;
+}
+
+void SoundManager::Init() {
+  MusicAssetDecoders::Install();
+  if (!GetComponent<lb::AudioListener>()) gameObject()->AddComponent<lb::AudioListener>();
+  _audioSource = GetComponent<lb::AudioSource>();
+  if (!_audioSource) {
+    _audioSource = gameObject()->AddComponent<lb::AudioSource>();
+    _audioSource->SetPlayOnAwake(false);
+  }
+  if (!effSoucesPar) effSoucesPar = lb::GameObject::Create("effSouce", transform());
+  lb::Ref<SoundManager> self(this);
+  effects_ = AddressableHelper::LoadAssetsAsync(soundKey, [self](const lb::AssetHandle& h) {
+    SoundManager* me = self.Get();
+    auto clip = h.Result<lb::AudioClip>();
+    if (!me || !clip || !me->effSoucesPar) return;
+    const std::string name = clip->name().substr(0, clip->name().find('.'));
+    auto* player = me->effSoucesPar->AddComponent<lb::AudioSource>();
+    player->SetPlayOnAwake(false);
+    player->SetClip(clip);
+    me->audioSources[name] = player;
+  });
+}
+
+void SoundManager::AudioPlay(lb::AudioClipPtr clip, bool isLoop) {
+  if (!_audioSource) return;
+  _audioSource->SetClip(std::move(clip));
+  _audioSource->SetTime(0);
+  _audioSource->SetLoop(isLoop);
+  _audioSource->SetMute(false);
+  _audioSource->Play();
+}
+
+void SoundManager::AudioClipBenginTime(lb::AudioClipPtr clip, float time, bool isLoop) {
+  if (!_audioSource) return;
+  _audioSource->SetClip(std::move(clip));
+  _audioSource->SetTime(time);
+  _audioSource->SetLoop(isLoop);
+  _audioSource->Play();
+}
+
+void SoundManager::AudioPause() {
+  if (_audioSource) _audioSource->Pause();
+}
+void SoundManager::AudioUnPause() {
+  if (_audioSource) _audioSource->UnPause();
+}
+void SoundManager::AudioStop() {
+  if (_audioSource) _audioSource->Stop();
+}
+
+bool SoundManager::CheckNowPlay() {
+  if (!_audioSource) _audioSource = GetComponent<lb::AudioSource>();
+  return _audioSource && _audioSource->isPlaying();
+}
+
+float SoundManager::GetSouceTime() const { return _audioSource && _audioSource->clip() ? _audioSource->time() : 0.f; }
+
+float SoundManager::GetClipTotalTime() const {
+  return _audioSource && _audioSource->clip() ? _audioSource->clip()->length() : 0.f;
+}
+
+lb::AudioClipPtr SoundManager::MusicClip() const { return _audioSource ? _audioSource->clip() : nullptr; }
+
+bool SoundManager::IsRegistered(EnumSoundName sound) const { return audioSources.count(SoundName(sound)) > 0; }
+
+lb::Routine SoundManager::FadeOut() {
+  while (_audioSource && _audioSource->clip() && _audioSource->time() < _audioSource->clip()->length() - 1.f)
+    co_await lb::NextFrame{};
+  if (!_audioSource) co_return;
+  // One second down to silence, in game time, then back to full for the next song.
+  const float start = _audioSource->volume();
+  float t = 0;
+  while (t < 1.f) {
+    co_await lb::NextFrame{};
+    t += lb::Time::deltaTime();
+    _audioSource->SetVolume(start * std::max(0.f, 1.f - t));
+  }
+  _audioSource->SetVolume(1.f);
+}
+
+void SoundManager::PlayOneShot(EnumSoundName sound_name, float value, float time) {
+  auto it = audioSources.find(SoundName(sound_name));
+  if (it == audioSources.end() || !it->second) {
+    // Still loading, or no such clip: silence rather than a fault.
+    lb::Log::Debug("sound effect {0} is not loaded", SoundName(sound_name));
+    return;
+  }
+  lb::AudioSource* player = it->second;
+  player->SetMute(false);
+  player->SetTime(time);
+  player->PlayOneShot(player->clip(), value);
+}
+
+lb::AudioClipPtr SoundManager::MakeSubclip(const lb::AudioClipPtr& clip, float length) {
+  if (!clip || length >= clip->length()) return clip;
+  const int frames = static_cast<int>(std::max(0.f, length) * static_cast<float>(clip->frequency()));
+  auto sub = lb::AudioClip::Create(clip->name(), frames, clip->channels(), clip->frequency());
+  std::vector<float> data(static_cast<size_t>(frames) * static_cast<size_t>(clip->channels()));
+  if (frames > 0 && clip->GetData(data, 0)) sub->SetData(data, 0);
+  return sub;
+}
+
+void SoundButtonTool::Awake() {
+  if (auto* button = GetComponent<lb::Button>()) {
+    button->onClick.AddListener([this] {
+      if (auto* sound = SoundManager::Instance()) sound->PlayOneShot(clickSound, SoundValue, 0);
+    });
+  }
+}
+
+void SoundToggleTool::Awake() {
+  if (auto* toggle = GetComponent<lb::Toggle>()) {
+    toggle->onValueChanged.AddListener([this](bool on) {
+      if (!on) return;
+      if (auto* sound = SoundManager::Instance()) sound->PlayOneShot(clickSound, SoundValue, 0);
+    });
+  }
+}
