@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 BeatMapError::BeatMapError(int entry, std::string reason)
     : std::runtime_error(entry >= 0 ? fmt::format("entry {0}: {1}", entry, reason) : reason),
@@ -138,6 +139,61 @@ private:
   const Rhythm* previous_ = nullptr;
 };
 
+// The fast path: simdjson validates and indexes the whole text in one pass. Anything it
+// does not accept as a good beat map goes to the streaming Reader above, which is the
+// reference for what is accepted and words the error.
+std::optional<RhythmList> ParseFast(std::string_view json) {
+  namespace dom = simdjson::dom;
+  thread_local dom::parser parser;
+  dom::element doc;
+  if (parser.parse(json.data(), json.size(), true).get(doc)) return std::nullopt;
+  dom::array array;
+  if (doc.get_array().get(array)) return std::nullopt;
+  RhythmList out;
+  out.reserve(array.size());
+  const Rhythm* previous = nullptr;
+  for (dom::element element : array) {
+    dom::object object;
+    if (element.get_object().get(object)) return std::nullopt;
+    dom::element time, key, index, style;
+    bool hasTime = false, hasKey = false, hasIndex = false, hasStyle = false;
+    for (dom::key_value_pair field : object) {
+      if (field.key == "time") { time = field.value; hasTime = true; }
+      else if (field.key == "pressKey") { key = field.value; hasKey = true; }
+      else if (field.key == "index") { index = field.value; hasIndex = true; }
+      else if (field.key == "style") { style = field.value; hasStyle = true; }
+    }
+    if (!hasTime || !hasKey || !key.is_string()) return std::nullopt;
+    std::optional<float> t;
+    switch (time.type()) {
+      case dom::element_type::INT64: t = static_cast<float>(int64_t(time)); break;
+      case dom::element_type::DOUBLE: t = static_cast<float>(double(time)); break;
+      case dom::element_type::STRING: t = ParseFloat(std::string_view(time)); break;
+      default: break;
+    }
+    if (!t || !std::isfinite(*t)) return std::nullopt;
+    const float levelTime = *t + LeadInMs;
+    const std::string_view kind(key);
+    if (previous && levelTime == previous->time && kind == PressKey::Light && previous->pressKey == PressKey::Heavy) continue;
+    auto intOf = [](bool has, dom::element e) -> std::optional<int32_t> {
+      if (!has) return 0;
+      if (e.type() == dom::element_type::INT64) {
+        const int64_t v = int64_t(e);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+        return static_cast<int32_t>(v);
+      }
+      if (e.type() == dom::element_type::STRING) return ParseInt(std::string_view(e));
+      return std::nullopt;
+    };
+    const auto idx = intOf(hasIndex, index), se = intOf(hasStyle, style);
+    if (!idx || !se) return std::nullopt;
+    auto entry = std::make_shared<const Rhythm>(levelTime, std::string(kind), *idx, *se, lb::Vector3{});
+    previous = entry.get();
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
 }  // namespace
 
 bool IsLongStart(const std::string& k) { return k == PressKey::Tag01 || k == PressKey::Tag03; }
@@ -147,7 +203,12 @@ bool IsKnownKind(const std::string& k) {
   return k == PressKey::Light || k == PressKey::Heavy || k == PressKey::SPheavy || IsLongStart(k) || IsLongEnd(k) || IsMarker(k);
 }
 
+bool IsLandingKind(const std::string& k) {
+  return k == PressKey::Light || k == PressKey::Heavy || k == PressKey::SPheavy || IsLongStart(k);
+}
+
 RhythmList Parse(std::string_view json) {
+  if (auto fast = ParseFast(json)) return std::move(*fast);
   Reader reader;
   nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
   return std::move(reader.out);

@@ -62,5 +62,7 @@ bool IsLongStart(const std::string& key);
 bool IsLongEnd(const std::string& key);
 bool IsMarker(const std::string& key);  // startHigh, endHigh
 bool IsKnownKind(const std::string& key);
+// Kinds the ball lands on: plain, heavy and long-tile starts (unknown kinds are passed over).
+bool IsLandingKind(const std::string& key);
 
 }  // namespace BeatMap

@@ -1,0 +1,483 @@
+#include "game/scenes/level_scene.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/content/resources.h"
+#include "engine/core/game_object.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/transform.h"
+#include "engine/input/event_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/change_color.h"
+#include "game/gameplay/point_count.h"
+#include "game/gameplay/sliders.h"
+#include "game/gameplay/tiles.h"
+#include "game/gameplay/view_slots.h"
+#include "game/scenes/scene_triggers.h"
+
+namespace {
+
+using lb::Color;
+using lb::GameObject;
+using lb::Transform;
+using lb::Vector3;
+
+constexpr float kLaneX[4] = {-9, -3, 3, 9};
+constexpr float kTileTop = -2.36f;   // tiles are touched just before the floor
+constexpr float kFloorTop = -2.32f;  // the ball touches the floor only at touch height
+const Color kLaneLight{0.75f, 0.6f, 1, 0};
+
+bool gWithArt = true;
+
+std::shared_ptr<lb::Texture2D> Art(const std::string& name) {
+  if (!gWithArt) return nullptr;
+  static std::map<std::string, std::shared_ptr<lb::Texture2D>> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  std::shared_ptr<lb::Texture2D> tex;
+  if (auto path = lb::Resources::ResolvePath(name, lb::Resources::TextureExtensions())) tex = lb::Texture2D::LoadFile(path->string());
+  cache[name] = tex;
+  return tex;
+}
+
+// Draws a Tinted through every mesh renderer below it: its colour and alpha, its texture
+// swap and its visibility.
+void Bind(Tinted* tint, const std::string& ownTexture = {}) {
+  lb::Ref<Tinted> ref(tint);
+  auto apply = [ref, ownTexture] {
+    if (!ref) return;
+    auto tex = Art(ref->texture().empty() ? ownTexture : ref->texture());
+    for (auto* r : ref->gameObject()->GetComponentsInChildren<lb::MeshRenderer>(true)) {
+      auto mats = r->materials();
+      if (!mats.empty()) {
+        mats[0]->color = ref->color();
+        if (tex || !ownTexture.empty()) mats[0]->mainTexture = tex;
+      }
+      if (mats.size() > 1) mats[1]->color = ref->color2();
+      r->SetEnabled(ref->visible() && ref->color().a > 0.001f);
+    }
+  };
+  tint->changed = apply;
+  apply();
+}
+
+GameObject* Box(const char* name, Transform* parent, Vector3 pos, Vector3 scale, Color color) {
+  GameObject* go = lb::CreatePrimitive(lb::PrimitiveType::Cube, parent, color);
+  go->SetName(name);
+  go->transform()->SetLocalPosition(pos);
+  go->transform()->SetLocalScale(scale);
+  return go;
+}
+
+lb::Component* Trigger(GameObject* go, Vector3 center, Vector3 size) { return level_triggers::Box(go, center, size); }
+
+// Tells the hit component above a drawn part when it leaves the camera's view.
+class VisibilityRelay : public lb::Component {
+public:
+  void OnBecameInvisible() override {
+    if (auto* c = GetComponentInParent<ClickOn>(true)) c->OnBecameInvisible();
+  }
+  void OnBecameVisible() override {
+    if (auto* c = GetComponentInParent<ClickOn>(true)) c->OnBecameVisible();
+  }
+};
+
+// A plain or heavy tile: the root is pooled; its touchable child is centred on the landing
+// point, 3 units past the root.
+GameObject* MakeTile(Transform* parent, const char* name, float width, Color color, const char* art) {
+  GameObject* root = GameObject::Create(name, parent);
+  GameObject* touch = GameObject::Create("Touch", root->transform());
+  touch->transform()->SetLocalPosition({0, 3, 0});
+  touch->SetTag("unSelected");
+  const float zTop = kTileTop + 1;  // the root sits at z -1
+  Trigger(touch, {0, 0, zTop / 2 + 0.2f}, {width, 5.6f, -zTop + 0.4f});
+  GameObject* mesh = Box("Mesh", touch->transform(), {0, 0, -1.3f + 0.25f}, {width, 5.4f, 0.5f}, color);
+  mesh->AddComponent<VisibilityRelay>();
+  auto* tint = touch->AddComponent<Tinted>();
+  tint->SetColor(color);
+  auto* click = touch->AddComponent<ClickOn>();
+  click->tint = tint;
+  GameObject* step = GameObject::Create("StepParticle", touch->transform());
+  click->stepParticle = step->AddComponent<EffectSlot>();
+  GameObject* perfect = GameObject::Create("PerfectParticle", touch->transform());
+  click->particles.emplace_back(perfect->AddComponent<EffectSlot>());
+  Bind(tint, art);
+  root->SetActive(false);
+  return root;
+}
+
+GameObject* MakeLong(Transform* parent) {
+  GameObject* root = GameObject::Create("LongSlider", parent);
+  auto* manager = root->AddComponent<LongCubeManager>();
+  // Parts are laid out in segments of one tile length.
+  GameObject* frame = GameObject::Create("Frame", root->transform());
+  frame->transform()->SetLocalScale({1, 6, 1});
+  const Color blue{0.45f, 0.65f, 1, 1};
+  const float zTop = kTileTop + 1;
+  auto part = [&](const char* name, bool roll, const char* tag) {
+    GameObject* p = GameObject::Create(name, frame->transform());
+    if (tag) p->SetTag(tag);
+    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
+    GameObject* mesh = Box("Mesh", p->transform(), {0, 0.5f, -1.05f}, {5.2f, 0.98f, 0.5f}, blue);
+    mesh->AddComponent<VisibilityRelay>();
+    auto* tint = p->AddComponent<Tinted>();
+    tint->SetColor(blue);
+    Bind(tint, "01.主场景/长方块");
+    auto* click = p->AddComponent<ClickOn>();
+    click->tint = tint;
+    click->ifRoll = roll;
+    return p;
+  };
+  GameObject* head = part("Head", true, nullptr);
+  GameObject* body = part("Body", true, nullptr);
+  GameObject* tail = part("Tail", false, "unSelected");
+  manager->Head = head->transform();
+  manager->clickOn = head->GetComponent<ClickOn>();
+  manager->Bodies.emplace_back(body->transform());
+  manager->Tail = tail->transform();
+  manager->TailClickOn = tail->GetComponent<ClickOn>();
+  manager->TailClickOn->type = "LongSlider";
+  // The fill grows along the body while the tile is held.
+  GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, -1.35f}, {3.4f, 1, 0.1f}, {1, 1, 1, 1});
+  manager->pressImg = fill->transform();
+  manager->pressImgTint = fill->AddComponent<Tinted>();
+  Bind(manager->pressImgTint.Get(), "01.主场景/长方块填充");
+  GameObject* mask = GameObject::Create("pressMask", frame->transform());
+  manager->pressMask = mask->transform();
+  manager->pressMaskTint = mask->AddComponent<Tinted>();
+  for (int i = 0; i < 2; ++i) {
+    GameObject* fx = GameObject::Create("TickEffect", frame->transform());
+    GameObject::Create("Particle", fx->transform())->AddComponent<EffectSlot>();
+    manager->effects.emplace_back(fx->transform());
+  }
+  GameObject* marker = Box("Point", frame->transform(), {0, 1.5f, -1.36f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
+  manager->points.emplace_back(marker->transform());
+  // Clones are made in the same frame, as a copy of the first segment would be.
+  lb::Ref<Transform> frameRef(frame->transform());
+  manager->cloneBody = [frameRef](Transform*) -> Transform* {
+    if (!frameRef) return nullptr;
+    const float zTop = kTileTop + 1;
+    const Color blue{0.45f, 0.65f, 1, 1};
+    GameObject* p = GameObject::Create("Body", frameRef.Get());
+    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
+    GameObject* mesh = Box("Mesh", p->transform(), {0, 0.5f, -1.05f}, {5.2f, 0.98f, 0.5f}, blue);
+    mesh->AddComponent<VisibilityRelay>();
+    auto* tint = p->AddComponent<Tinted>();
+    tint->SetColor(blue);
+    Bind(tint, "01.主场景/长方块");
+    auto* click = p->AddComponent<ClickOn>();
+    click->tint = tint;
+    click->ifRoll = true;
+    return p->transform();
+  };
+  manager->clonePoint = [frameRef](Transform*) -> Transform* {
+    if (!frameRef) return nullptr;
+    return Box("Point", frameRef.Get(), {0, 1.5f, -1.36f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f})->transform();
+  };
+  root->SetActive(false);
+  return root;
+}
+
+GameObject* MakeCoin(Transform* parent) {
+  GameObject* go = GameObject::Create("金币(Clone)", parent);
+  go->SetTag("Coin");
+  Trigger(go, {0, 0, 0}, {3, 3, 3});
+  GameObject* mesh = Box("Mesh", go->transform(), {0, 0, -0.5f}, {1.8f, 0.25f, 1.8f}, {1, 0.82f, 0.25f, 1});
+  auto* tint = go->AddComponent<Tinted>();
+  tint->SetColor({1, 0.82f, 0.25f, 1});
+  Bind(tint, "01.主场景/金币");
+  (void)mesh;
+  go->AddComponent<CoinClickOn>();
+  return go;
+}
+
+GameObject* MakeLilCoin(Transform* parent) {
+  GameObject* go = GameObject::CreateUI("CoinItem(Clone)", parent);
+  go->rectTransform()->SetSizeDelta({80, 80});
+  auto* img = go->AddComponent<SpriteSlot>();
+  img->SetSprite("01.主场景/金币");
+  go->AddComponent<lilCoin>();
+  return go;
+}
+
+SpriteSlot* UiImage(const char* name, Transform* parent, lb::Vector2 pos, lb::Vector2 size, const std::string& sprite,
+                    lb::Vector2 anchor = {0.5f, 0.5f}) {
+  GameObject* go = GameObject::CreateUI(name, parent);
+  auto* rt = go->rectTransform();
+  rt->SetAnchors(anchor, anchor);
+  rt->SetAnchoredPosition(pos);
+  rt->SetSizeDelta(size);
+  auto* img = go->AddComponent<SpriteSlot>();
+  img->SetSprite(sprite);
+  return img;
+}
+
+TextSlot* UiText(const char* name, Transform* parent, lb::Vector2 pos, float fontSize, lb::Vector2 anchor = {0.5f, 0.5f}) {
+  GameObject* go = GameObject::CreateUI(name, parent);
+  auto* rt = go->rectTransform();
+  rt->SetAnchors(anchor, anchor);
+  rt->SetAnchoredPosition(pos);
+  rt->SetSizeDelta({400, fontSize * 1.3f});
+  auto* t = go->AddComponent<TextSlot>();
+  t->SetFontSize(fontSize);
+  return t;
+}
+
+}  // namespace
+
+LevelScene BuildLevelScene(const LevelSceneOptions& options) {
+  gWithArt = options.withArt;
+  LevelScene scene;
+
+  // The level's axes: the track runs along Y, height is -Z (the world is y up, z forward).
+  GameObject* level = GameObject::Create("Level");
+  level->transform()->SetLocalEulerAngles({90, 0, 0});
+  Transform* L = level->transform();
+
+  GameObject* top = GameObject::Create("top", L);
+  GameObject* coins = GameObject::Create("coin", top->transform());
+
+  // Lanes left to right: marker, floor (touched on a miss), lit plane, head glow.
+  std::vector<lb::Ref<Transform>> markers;
+  std::vector<lb::Ref<Tinted>> planes;
+  std::vector<lb::Ref<GameObject>> heads;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* marker = GameObject::Create("Lane" + std::to_string(i), L);
+    marker->transform()->SetLocalPosition({kLaneX[i], 0, -1});
+    markers.emplace_back(marker->transform());
+
+    GameObject* floor = GameObject::Create("Plane" + std::to_string(i), L);
+    floor->SetTag("Plane");
+    floor->transform()->SetLocalPosition({kLaneX[i], 110, 0});
+    Trigger(floor, {0, 0, kFloorTop / 2 + 1}, {5.98f, 260, -kFloorTop + 2});
+    GameObject* art = Box("Art", floor->transform(), {0, 0, 0.05f}, {5.8f, 260, 0.1f}, {0.55f, 0.45f, 0.95f, 0.85f});
+    auto* artTint = art->AddComponent<Tinted>();
+    artTint->SetColor({0.55f, 0.45f, 0.95f, 0.85f});
+    Bind(artTint, "01.主场景/跑道");
+
+    // The lit plane slides along the track, so it sits in a frame whose Z is the track.
+    GameObject* lightFrame = GameObject::Create("LightFrame", floor->transform());
+    lightFrame->transform()->SetLocalPosition({0, -110, 0});
+    lightFrame->transform()->SetLocalEulerAngles({-90, 0, 0});
+    GameObject* light = GameObject::Create("Light", lightFrame->transform());
+    Box("Mesh", light->transform(), {0, 0.05f, 110}, {5.8f, 0.05f, 260}, kLaneLight);
+    auto* lightTint = light->AddComponent<Tinted>();
+    lightTint->SetColor(kLaneLight);
+    Bind(lightTint);
+    planes.emplace_back(lightTint);
+
+    GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, -0.2f}, {5.8f, 2, 0.1f}, {1, 1, 1, 0.6f});
+    head->SetActive(false);
+    heads.emplace_back(head);
+
+    // Drawn last under the floor: the miss flash.
+    GameObject* missFlash = GameObject::Create("MissFlash", floor->transform());
+    Box("Mesh", missFlash->transform(), {0, -104, -0.02f}, {5.8f, 40, 0.05f}, {1, 0.2f, 0.3f, 0});
+    auto* missTint = missFlash->AddComponent<Tinted>();
+    missTint->SetColor({1, 1, 1, 0});
+    Bind(missTint);
+  }
+  // Lane divider lines.
+  std::vector<lb::Ref<SpriteSlot>> lines;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* line = Box("Line", L, {kLaneX[i] + 3, 110, -0.02f}, {0.15f, 260, 0.05f}, {0.725f, 0.431f, 1, 1});
+    auto* slot = line->AddComponent<SpriteSlot>();
+    slot->SetColor({0.725f, 0.431f, 1, 1});
+    lb::Ref<GameObject> lineRef(line);
+    slot->changed = [lineRef, slot] {
+      if (!lineRef) return;
+      if (auto* r = lineRef->GetComponent<lb::MeshRenderer>()) r->material()->color = slot->color();
+    };
+    lines.emplace_back(slot);
+  }
+
+  // Background: two variants far down the track, the second fading in over the first.
+  std::vector<lb::Ref<SpriteSlot>> bgs;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* bg = lb::CreatePrimitive(lb::PrimitiveType::Quad, nullptr, {1, 1, 1, i == 0 ? 1.f : 0.f});
+    bg->SetName("Bg" + std::to_string(i + 1));
+    bg->transform()->SetLocalPosition({0, 40, 330.f - static_cast<float>(i)});
+    bg->transform()->SetLocalScale({560, 560 * 16.f / 9.f, 1});
+    auto* slot = bg->AddComponent<SpriteSlot>();
+    slot->SetSprite(i == 0 ? "01.主场景/背景1" : "01.主场景/背景2");
+    slot->SetColor({1, 1, 1, i == 0 ? 1.f : 0.f});
+    lb::Ref<GameObject> bgRef(bg);
+    auto apply = [bgRef, slot] {
+      if (!bgRef) return;
+      auto* r = bgRef->GetComponent<lb::MeshRenderer>();
+      if (!r) return;
+      r->material()->color = slot->color();
+      r->material()->mainTexture = Art(slot->sprite());
+      r->sortingOrder = slot->order();
+      r->SetEnabled(slot->enabled());
+    };
+    slot->changed = apply;
+    apply();
+    bgs.emplace_back(slot);
+  }
+
+  // The ball on its carrier: the carrier hops and steers, the ball rolls.
+  GameObject* carrier = GameObject::Create("BallCarrier", L);
+  carrier->transform()->SetLocalPosition({0, 0, Ball::TouchHeight});
+  carrier->transform()->SetLocalScale({1.59f, 1.59f, 1.59f});
+  GameObject* ballGo = lb::CreatePrimitive(lb::PrimitiveType::Sphere, carrier->transform(), {1, 1, 1, 1});
+  ballGo->SetName("Ball");
+  ballGo->SetTag("Player");
+  ballGo->transform()->SetLocalScale({1 / 1.59f, 1 / 1.59f, 1 / 1.59f});
+  lb::Component* sphere = level_triggers::Ball(ballGo, 0.5f);
+  auto* ballTint = ballGo->AddComponent<Tinted>();
+  Bind(ballTint, "01.主场景/球");
+  GameObject* trail = Box("Trail", carrier->transform(), {0, -1.6f, 0.3f}, {0.35f, 2.2f, 0.02f}, {0.8f, 0.7f, 1, 0.5f});
+  trail->SetActive(false);
+
+  // Camera behind and above the ball, tilted down the track.
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  camGo->transform()->SetLocalPosition({0, 17, -13});
+  camGo->transform()->SetLocalEulerAngles({40, 0, 0});
+  auto* camera = camGo->AddComponent<lb::Camera>();
+  camera->fieldOfView = 60;
+  camera->farClipPlane = 400;
+  camera->backgroundColor = {0.06f, 0.03f, 0.16f, 1};
+  scene.camera = camera;
+
+  // The in-level display on a 1080 x 1920 canvas.
+  GameObject* ui = GameObject::CreateUI("LevelCanvas");
+  ui->rectTransform()->SetSizeDelta({1080, 1920});
+  Transform* U = ui->transform();
+  GameObject* evaluation = GameObject::CreateUI("Evaluation", U);
+  evaluation->rectTransform()->SetAnchoredPosition({0, 420});
+  evaluation->AddComponent<EvaluationChange>();
+  auto* evalImg = evaluation->AddComponent<SpriteSlot>();
+  TextSlot* combo = UiText("ComboText", U, {0, 300}, 80);
+  GameObject* perfectEffect = GameObject::CreateUI("PerfectEffect", U);
+  perfectEffect->SetActive(false);
+  GameObject* coinCounter = GameObject::CreateUI("coincount", U);
+  coinCounter->rectTransform()->SetAnchoredPosition({380, 860});
+  coinCounter->SetActive(false);
+  UiImage("CoinIcon", coinCounter->transform(), {-70, 0}, {70, 70}, "01.主场景/金币");
+  TextSlot* coinText = UiText("CoinText", coinCounter->transform(), {40, 0}, 60);
+  coinText->SetText("0");
+
+  // The star bar: its width is a full bar; the marks are the thresholds.
+  GameObject* bar = GameObject::CreateUI("StarLine", U);
+  auto* barRt = bar->rectTransform();
+  barRt->SetAnchoredPosition({0, 880});
+  barRt->SetSizeDelta({600, 36});
+  bar->AddComponent<SpriteSlot>()->SetSprite("01.主场景/进度条");
+  auto* starLine = bar->AddComponent<StarLine>();
+  starLine->selfRt = barRt;
+  const lb::Vector2 left{0, 0.5f};
+  SpriteSlot* fill = UiImage("Line", bar->transform(), {0, 0}, {3, 36}, "01.主场景/进度条填充", left);
+  fill->gameObject()->rectTransform()->SetPivot({0, 0.5f});
+  starLine->line = fill->gameObject()->rectTransform();
+  SpriteSlot* marker = UiImage("MovingPoint", bar->transform(), {0, 0}, {24, 48}, "01.主场景/星星（点亮）", left);
+  starLine->movingpoint = marker->gameObject()->rectTransform();
+  lb::Ref<lb::RectTransform>* marks[3] = {&starLine->star1, &starLine->star2, &starLine->star3};
+  for (int i = 0; i < 3; ++i) {
+    SpriteSlot* s = UiImage("Star", bar->transform(), {600 * kStarThresholds[i], 0}, {64, 64}, "01.主场景/未点亮星星", left);
+    *marks[i] = s->gameObject()->rectTransform();
+  }
+  std::vector<lb::Ref<SpriteSlot>> lives;
+  for (int i = 0; i < 3; ++i)
+    lives.emplace_back(UiImage("Life", U, {-440.f + 80.f * static_cast<float>(i), 880}, {64, 64}, "01.主场景/生命"));
+  std::vector<lb::Ref<Tinted>> sideLights;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* side = GameObject::CreateUI(i == 0 ? "MissLeft" : "MissRight", U);
+    side->rectTransform()->SetAnchoredPosition({i == 0 ? -500.f : 500.f, 0});
+    side->rectTransform()->SetSizeDelta({96, 1920});
+    auto* t = side->AddComponent<Tinted>();
+    t->SetColor({1, 1, 1, 0});
+    sideLights.emplace_back(t);
+  }
+  TextSlot* fps = UiText("FPS", U, {-440, -900}, 36);
+  (void)fps;
+
+  // Background changer and climax objects.
+  GameObject* changer = GameObject::Create("ChangeColor");
+  GameObject* climax = Box("Climax", L, {0, 60, -0.05f}, {26, 120, 0.02f}, {0.961f, 0.318f, 1, 0.25f});
+  climax->AddComponent<SpriteSlot>()->SetColor({0.961f, 0.318f, 1, 0.25f});
+  climax->SetActive(false);
+  GameObject* mask = GameObject::Create("Mask");
+  mask->transform()->SetLocalScale({500, 500, 500});
+  mask->SetActive(false);
+  auto* cc = changer->AddComponent<ChangeColor>();
+  cc->Bgs = bgs;
+  for (int i = 0; i < 2; ++i)
+    cc->Circles.emplace_back(UiImage("Circle", U, {0, 200}, {700, 700}, i == 0 ? "01.主场景/圆1" : "01.主场景/圆2"));
+  cc->Circles[1]->SetColor({1, 1, 1, 0});
+  cc->ClimaxObjs.emplace_back(climax);
+  cc->Mask = mask;
+  cc->lines = lines;
+  cc->skinName = "DefaultSkin";
+  scene.changeColor = cc;
+
+  // Scoring.
+  GameObject* scoring = GameObject::Create("PointCount");
+  auto* pc = scoring->AddComponent<PointCount>();
+  pc->evaluation = evaluation;
+  pc->evaluationImg = evalImg;
+  pc->ComboText = combo;
+  pc->perfectEffect = perfectEffect;
+  pc->coinText = coinText;
+  pc->SkeletonAnimations = {"", ""};
+  scene.pointCount = pc;
+  scene.starLine = starLine;
+
+  // The ball and the drag steering.
+  auto* ball = ballGo->AddComponent<Ball>();
+  ball->parentts = carrier->transform();
+  ball->ballTs = ballGo->transform();
+  ball->Camera = camGo->transform();
+  ball->collider = sphere;
+  ball->Particle = trail;
+  ball->missSideLights = sideLights;
+  ball->ballMesh = ballTint;
+  ball->carrierSprite = carrier->AddComponent<Tinted>();
+  sphere->SetEnabled(false);
+  scene.ball = ball;
+
+  GameObject* playArea = GameObject::Create("PlayArea");
+  auto* drag = playArea->AddComponent<DragControl>();
+  drag->screenWidth = 1080;
+  lb::EventSystem::SetPlayAreaHandler(playArea);
+  scene.drag = drag;
+
+  // The director last: everything it refers to exists.
+  GameObject* director = GameObject::Create("Sliders");
+  auto* s = director->AddComponent<Sliders>();
+  s->top = top->transform();
+  s->coin = coins->transform();
+  s->posList = markers;
+  s->Planes = planes;
+  s->Planeshead = heads;
+  s->starLine = starLine;
+  s->cam = camGo;
+  s->coincount = coinCounter->rectTransform();
+  s->lifeItems = lives;
+  s->audio = options.audio;
+  lb::Transform* topT = top->transform();
+  s->lightPrefab = [](Transform* parent) { return MakeTile(parent, "LightSlider", 5.4f, {0.85f, 0.8f, 1, 1}, "01.主场景/方块"); };
+  s->heavyPrefab = [](Transform* parent) {
+    GameObject* go = MakeTile(parent, "HeavySlider", 11.4f, {1, 0.6f, 0.9f, 1}, "01.主场景/重方块");
+    go->transform()->SetLocalPosition({0, 0, -1});
+    return go;
+  };
+  s->longPrefab = [](Transform* parent) { return MakeLong(parent); };
+  s->coinPrefab = [](Transform* parent) { return MakeCoin(parent); };
+  s->lilcoinPrefab = [](Transform* parent) { return MakeLilCoin(parent); };
+  (void)topT;
+  lb::Ref<lb::Camera> camRef(camera);
+  s->WorldToScreen = [camRef](Vector3 world) -> lb::Vector2 {
+    if (!camRef || camRef->pixelWidth() <= 0) return {540, 960};
+    Vector3 p = camRef->WorldToScreenPoint(world);
+    return {p.x / static_cast<float>(camRef->pixelWidth()) * 1080.f, p.y / static_cast<float>(camRef->pixelHeight()) * 1920.f};
+  };
+  scene.sliders = s;
+  return scene;
+}

@@ -1,0 +1,184 @@
+#include "game/scenes/level_sim.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
+#include "engine/tween/tween.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/beat_map.h"
+#include "game/gameplay/point_count.h"
+#include "game/gameplay/sliders.h"
+#include "game/scenes/level_scene.h"
+
+namespace {
+
+// Steers with pointer events only: one press at the start, then moves, as a finger would.
+class BotPlayer {
+public:
+  BotPlayer(LevelBot kind, uint64_t seed) : kind_(kind), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+  void Press() {
+    pos_ = {540, 500};
+    lb::Input::InjectPointerDown(pos_);
+    // Past the drag threshold and back: the drag that starts play, leaving the ball centred.
+    Move(14);
+    Move(-14);
+  }
+
+  void Steer(const Sliders& s, const Ball& ball) {
+    if (kind_ == LevelBot::Idle || s.if_miss || !ball.parentts) return;
+    const int target = ball.jumpIdx;
+    if (target < 0 || target >= static_cast<int>(s.CubePos.size())) return;
+    if (target != lastTarget_) {
+      lastTarget_ = target;
+      const float cx = s.CubePos[static_cast<size_t>(target)].x;
+      switch (kind_) {
+        case LevelBot::Perfect: aim_ = cx; break;
+        case LevelBot::Great: aim_ = cx + (cx + 1.5f > 11.f ? -1.5f : 1.5f); break;
+        case LevelBot::Random: aim_ = std::uniform_real_distribution<float>(-11.f, 11.f)(rng_); break;
+        case LevelBot::Idle: break;
+      }
+    }
+    const float x = ball.parentts->localPosition().x;
+    const float units = aim_ - x;
+    if (std::fabs(units) < 0.01f) return;
+    Move(units / LevelSettings::Sensitive() * 1080.f);
+  }
+
+private:
+  void Move(float dx) {
+    pos_.x += dx;
+    lb::Input::InjectPointerMove(pos_);
+  }
+  LevelBot kind_;
+  std::mt19937_64 rng_;
+  lb::Vector2 pos_{540, 500};
+  int lastTarget_ = -1;
+  float aim_ = 0;
+};
+
+}  // namespace
+
+bool ParseBot(const std::string& name, LevelBot& bot) {
+  if (name == "perfect") bot = LevelBot::Perfect;
+  else if (name == "great") bot = LevelBot::Great;
+  else if (name == "idle") bot = LevelBot::Idle;
+  else if (name == "random") bot = LevelBot::Random;
+  else return false;
+  return true;
+}
+
+LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
+  // Fails before anything is built when the beat map cannot be played.
+  const RhythmList checked = BeatMap::TrialCut(BeatMap::Parse(options.beatMapJson), options.orderNumber);
+  if (checked.empty()) throw BeatMapError(-1, "no entry left to play");
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  lb::EngineConfig config;
+  config.simulated = true;
+  config.frameDt = 1.0 / std::max(1, options.fps);
+  config.seed = options.seed;
+  lb::Engine engine(config);
+  lb::Random::InitState(options.seed);
+  lb::Audio::Init({lb::AudioDeviceKind::Null});
+  lb::Input::Reset();
+  lb::EnsureInputSystem();
+  lb::Tweens::Reserve(256);
+
+  LevelSimResult result;
+  {
+    auto player = std::make_unique<lb::AudioPlayer>();
+    LevelSceneOptions sceneOptions;
+    sceneOptions.withArt = false;
+    sceneOptions.audio = player.get();
+    LevelScene scene = BuildLevelScene(sceneOptions);
+    Sliders* s = scene.sliders;
+    Ball* ball = scene.ball;
+    s->orderNumber = options.orderNumber;
+    engine.RunFrame();  // Start: lane points
+
+    s->setJson(options.beatMapJson);
+    const float seconds = options.durationSeconds > 0 ? options.durationSeconds
+                                                      : s->lastRhythm->time / 1000.f - BeatMap::LeadInMs / 1000.f + 5.f;
+    constexpr int kRate = 8000;  // silence needs no fidelity; the mixer steps it to the device rate
+    s->setClip(lb::AudioClip::Create("simulate", static_cast<int>(std::ceil(seconds * kRate)), 1, kRate));
+    s->PrepareLevel();
+    result.min_speed = s->min_speed;
+    result.mintime = s->mintime;
+    engine.RunUntil([s] { return !s->ifCreatingCoin; }, 600);
+
+    BotPlayer bot(options.bot, options.seed);
+    bot.Press();
+    const long long startFrame = lb::Time::frameCount();
+    const long long maxFrames = static_cast<long long>((seconds + s->time + 30) * options.fps);
+    long long frames = 0;
+    while (!s->level_over && frames < maxFrames) {
+      if (s->StartPlay) bot.Steer(*s, *ball);
+      engine.RunFrame();
+      ++frames;
+      if (options.afterFrame) options.afterFrame(frames);
+    }
+    (void)startFrame;
+    result.rhythms = static_cast<int>(s->rhythms.size());
+    result.jumpRhythms = static_cast<int>(s->jumpRhythms.size());
+    result.max_total_point = s->starLine ? s->starLine->max_total_point : 0;
+    if (PointCount* pc = scene.pointCount) {
+      result.point = pc->point;
+      result.perfectCount = pc->perfectCount;
+      result.greatCount = pc->greatCount;
+      result.combo = pc->combo;
+      result.coin = pc->coin;
+    }
+    result.starcount = s->starLine ? s->starLine->starcount : 0;
+    result.misses = ball->misses;
+    result.life = s->life;
+    result.if_success = s->if_success;
+    result.frames = frames;
+    result.level_time = s->level_time;
+    result.tiles_built = s->tiles_built;
+    result.max_landing_error_ms = ball->max_landing_error_ms;
+  }
+  lb::Tweens::KillAll();
+  lb::Audio::Shutdown();
+  result.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+  return result;
+}
+
+std::string ToJson(const LevelSimResult& r) {
+  nlohmann::ordered_json j;
+  j["rhythms"] = r.rhythms;
+  j["jumpRhythms"] = r.jumpRhythms;
+  j["mintime"] = r.mintime;
+  j["min_speed"] = r.min_speed;
+  j["max_total_point"] = r.max_total_point;
+  j["point"] = r.point;
+  j["perfectCount"] = r.perfectCount;
+  j["greatCount"] = r.greatCount;
+  j["combo"] = r.combo;
+  j["starcount"] = r.starcount;
+  j["coin"] = r.coin;
+  j["misses"] = r.misses;
+  j["life"] = r.life;
+  j["if_success"] = r.if_success;
+  j["frames"] = r.frames;
+  j["level_time"] = r.level_time;
+  j["tiles_built"] = r.tiles_built;
+  j["max_landing_error_ms"] = r.max_landing_error_ms;
+  j["wall_ms"] = r.wall_ms;
+  return j.dump();
+}
