@@ -1,6 +1,11 @@
 // lanebeat: the game, and the subcommands that register in app/commands.h.
 #include "app/commands.h"
 
+#include "engine/content/resources.h"
+#include "engine/storage/background_worker.h"
+#include "engine/storage/persistent_data.h"
+#include "engine/storage/player_prefs.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -66,6 +71,10 @@ int main(int argc, char** argv) {
     std::printf("lanebeat %s\n", LB_VERSION);
     return 0;
   }
-  if (!screenshot.empty()) return RunCommand("render-demo", {screenshot, std::to_string(frames)});
-  return RunCommand("demo", {});
+  if (!dataDir.empty()) lb::SetPersistentDataPath(dataDir);
+  if (!contentDir.empty()) lb::Resources::SetContentDir(contentDir);
+  int code = !screenshot.empty() ? RunCommand("render-demo", {screenshot, std::to_string(frames)}) : RunCommand("demo", {});
+  lb::BackgroundWorker::WaitIdle();
+  lb::PlayerPrefs::Close();
+  return code;
 }
