@@ -1,0 +1,19 @@
+#pragma once
+// The results screen's award song: every third results screen unlocks it.
+#include <string>
+
+#include "engine/core/component.h"
+
+class AwardManager : public lb::Component {
+public:
+  static AwardManager* Instance;
+  std::string nextsong;
+  bool showAward = true;
+
+  void Awake() override { Instance = this; }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+  // The award song follows the song now selected.
+  void SetAward();
+};

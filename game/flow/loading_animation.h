@@ -1,0 +1,20 @@
+#pragma once
+// The bobbing "Loading" letters of a loading screen: every second each text hops up and
+// back and dims and back, one after another.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "game/gameplay/view_slots.h"
+
+class LoadingAnimation : public lb::Component {
+public:
+  std::vector<lb::Ref<lb::Transform>> texts;
+  int counter = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+private:
+  lb::Routine Animate();
+};

@@ -1,0 +1,318 @@
+#include "game/flow/settlement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/persistent_data.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_outcome.h"
+#include "game/gameplay/point_count.h"
+#include "game/player/stored_keys.h"
+#include "game/sdk/rl_ads_manager.h"
+
+Settlement* Settlement::Instance = nullptr;
+// Becomes RatingPopup.Show; until it exists the popup closes at once.
+std::function<void(Settlement*)> Settlement::OpenRatingPopup = [](Settlement* s) { s->AfterCheckReview(); };
+AwardManager* AwardManager::Instance = nullptr;
+
+namespace {
+
+// Becomes ChallengeManager's counters: a completed song counts for today's and
+// this week's missions.
+void CountCompletedSongForChallenges() {
+  Stored::SetInt("DayPlayedMusic", Stored::GetInt("DayPlayedMusic", 0) + 1);
+  Stored::SetInt("WeekPlayedMusic", Stored::GetInt("WeekPlayedMusic", 0) + 1);
+}
+
+// Becomes RankingDataManager.LoadScore / SaveWeekOrMonthScore: the period's
+// best scores, kept in the data folder as "<name>.json".
+std::string LoadPeriodScores(const std::string& name) {
+  return lb::ReadFile(lb::PersistentDataPath() + "/" + name + ".json").value_or("{}");
+}
+void SavePeriodScores(const std::string& name, const std::string& json) {
+  lb::WriteFileAtomic(lb::PersistentDataPath() + "/" + name + ".json", json);
+}
+
+
+FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
+std::string SongName(const std::string& id) {
+  const FlowSong* s = Catalogue() ? Catalogue()->Find(id) : nullptr;
+  return s ? s->musicName : id;
+}
+
+}  // namespace
+
+void AwardManager::SetAward() {
+  std::string selected = Stored::GetString("SelectedMusic", GameManager::Instance()->NewPlayerMusic());
+  nextsong = Catalogue() ? Catalogue()->GetNextSong(selected, 1) : selected;
+  showAward = false;
+}
+
+std::vector<int> Settlement::CountUpValues(int target) {
+  std::vector<int> out{0};
+  int v = 0;
+  while (v < target) {
+    int remain = target - v;
+    v += remain > 500 ? 100 : remain > 100 ? 10 : 1;
+    out.push_back(v);
+  }
+  return out;
+}
+
+void Settlement::Awake() { Instance = this; }
+
+void Settlement::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void Settlement::Start() {
+  Instance = this;
+  if (Catalogue()) Catalogue()->AudioPause();
+  RLAdsManager::Instance()->HideBanner();
+  Settle();
+  lb::Rect safe = lb::Screen::safeArea();
+  const float h = static_cast<float>(lb::Screen::height());
+  if (h > 0 && safe.height > 0) {
+    topUnits = (h - (safe.y + safe.height)) / h * canvasReferenceHeight;
+    if (topitems) topitems->SetOffsetMax({topitems->offsetMax().x, -topUnits});
+  }
+}
+
+void Settlement::Settle() {
+  GameManager* gm = GameManager::Instance();
+  const LevelOutcome& level = LevelOutcome::last;
+  FlowServices* cat = Catalogue();
+  PlayerCenter* pc = gm->playerCenter.get();
+  CoinStarManager* totals = CoinStarManager::Instance();
+
+  musicId = Stored::GetString("SelectedMusic", gm->NewPlayerMusic());
+  const int p = level.point;
+  // A record of -1 (never opened) counts as 0, so the total rises by exactly the new score.
+  const int r = std::max(0, Stored::SongRecord(musicId, 0));
+  if (RecordText) RecordText->SetText(p < r ? "RECORDS" : "NEW RECORD");
+  if (r < p) {
+    Stored::SetSongRecord(musicId, p);
+    Stored::Save();
+    if (pc) pc->SetTotalPoint(pc->TotalPoint() + (p - r));
+  }
+  if (pc) pc->ClearPoint();
+  CompareWeekPoints(LoadPeriodScores("weekscore"));
+  CompareMonthPoints(LoadPeriodScores("monthscore"));
+
+  if (cat) {
+    const int before = cat->StarNum(musicId);
+    totals->SetStarNum(totals->StarNum() - before);
+    cat->SetStarNum(musicId, std::max(before, level.starcount));
+    totals->SetStarNum(totals->StarNum() + cat->StarNum(musicId));
+  }
+
+  if (level.if_success) {
+    CountCompletedSongForChallenges();
+    nextBtn = &Settlement::PlayNext;
+    if (musicId == gm->NewPlayerMusic() && gm->configCenter) gm->configCenter->SetIsNewPlayer(false);
+    nextid = level.nextsong;
+    if (nextid.find_first_not_of(" \t\r\n") == std::string::npos) nextid = cat ? cat->GetNextSong(musicId, 0) : musicId;
+    Stored::UnlockSong(nextid);
+    Stored::SetString("SelectedMusic", nextid);
+    SetCover(nextid);
+    SetSongNames(Stored::GetString("SelectedMusic", nextid));
+    status = "胜利";
+    if (gm->NextAudioClip) {
+      setNextClip(gm->NextAudioClip);
+    } else if (cat) {
+      lb::Ref<Settlement> self(this);
+      cat->LoadClip(nextid, [self](lb::AudioClipPtr c) { if (self) self->setNextClip(std::move(c)); }, [] {});
+    }
+    if (NextImage) NextImage->SetActive(true);
+    if (effect) effect->SetActive(true);
+  } else {
+    nextBtn = &Settlement::PlayAgain;
+    nextBtnTextKey = "RETRY";
+    if (cat && gm->playingItem) cat->AudioPlay(gm->playingItem, true);
+    nextid = musicId;
+    Stored::SetString("SelectedMusic", musicId);
+    SetCover(musicId);
+    SetSongNames(musicId);
+    if (NextImage) NextImage->SetActive(false);
+    status = "失败";
+  }
+  gm->UploadScores();
+  if (Coin) Coin->SetText(std::to_string(totals->CoinNum() - level.coin));
+  if (Star) Star->SetText(std::to_string(totals->StarNum()));
+
+  const std::string name = SongName(musicId);
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_name", name, "level_time", level.level_time});
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", status, "level_name", name});
+  RLAdsManager::Instance()->DotEvent("UE", "view_show", status);
+
+  if (!awardManager) awardManager = AwardManager::Instance;
+  if (awardManager) awardManager->SetAward();
+  RLAdsManager::Instance()->ShowInters(status, [this] { AfterShowInters(); }, [this] { AfterShowInters(); });
+}
+
+void Settlement::SetSongNames(const std::string& id) {
+  const FlowSong* s = Catalogue() ? Catalogue()->Find(id) : nullptr;
+  if (musicName) musicName->SetText(s ? s->musicName : id);
+  if (singerName) singerName->SetText(s ? s->singerName : "");
+}
+
+void Settlement::SetCover(const std::string& songId) {
+  if (!Catalogue()) return;
+  lb::Ref<Settlement> self(this);
+  Catalogue()->LoadCover(songId, [self](const std::string& id) {
+    if (self && self->Cover) self->Cover->SetSprite("cover:" + id);
+  });
+}
+
+void Settlement::setNextClip(lb::AudioClipPtr clip) {
+  if (!clip) return;
+  GameManager* gm = GameManager::Instance();
+  gm->NextAudioClip = clip;
+  gm->playingItem = clip;
+  if (Catalogue()) Catalogue()->AudioPlay(clip, true);
+  Stored::SetString("SelectedMusic", clip->name());
+}
+
+std::string Settlement::ComparePeriod(const std::string& str, bool week) {
+  auto scores = nlohmann::ordered_json::parse(str, nullptr, false);
+  if (!scores.is_object()) {
+    // A damaged file would otherwise be written back empty: keep it as it is.
+    lb::Log::Warning("{0} scores are not a JSON object; left unchanged", week ? "weekscore" : "monthscore");
+    return {};
+  }
+  const int p = LevelOutcome::last.point;
+  PlayerCenter* pc = GameManager::Instance()->playerCenter.get();
+  if (scores.contains(musicId) && scores[musicId].is_number_integer()) {
+    const int b = scores[musicId].get<int>();
+    if (b < p) {
+      if (pc && week) pc->SetWeekTotalPoint(pc->WeekTotalPoint() + (p - b));
+      if (pc && !week) pc->SetMonthTotalPoint(pc->MonthTotalPoint() + (p - b));
+      scores[musicId] = p;
+    }
+  } else {
+    scores[musicId] = p;
+  }
+  return scores.dump();
+}
+
+void Settlement::CompareWeekPoints(const std::string& str) {
+  std::string out = ComparePeriod(str, true);
+  if (!out.empty()) SavePeriodScores("weekscore", out);
+}
+
+void Settlement::CompareMonthPoints(const std::string& str) {
+  std::string out = ComparePeriod(str, false);
+  if (!out.empty()) SavePeriodScores("monthscore", out);
+}
+
+void Settlement::AfterShowInters() {
+  if (if_played_animation) return;
+  if_played_animation = true;
+  const int n = Stored::GetInt("SettlementShowTime", 0);
+  Stored::SetInt("SettlementShowTime", n + 1);
+  if (n == 3) {
+    if (OpenRatingPopup) OpenRatingPopup(this);
+    return;
+  }
+  AfterCheckReview();
+}
+
+void Settlement::AfterCheckReview() {
+  const LevelOutcome& level = LevelOutcome::last;
+  FlowServices* cat = Catalogue();
+  if (cat) {
+    cat->PlayOneShot(level.if_success ? "胜利结算" : "失败结算", 2);
+    static const char* kStarSounds[] = {"oneStar", "twoStar", "threeStar"};
+    if (level.starcount > 0) cat->PlayOneShot(kStarSounds[std::min(level.starcount, 3) - 1], 0.5f);
+  }
+  for (int i = 0; i < level.starcount && i < 3; ++i) StartCoroutine(ShowStar(i));
+  StartCoroutine(ShowTotalPoints(Points, level.point));
+  StartCoroutine(ShowPoints(PerfectCount, level.perfectCount));
+  StartCoroutine(ShowPoints(GreatCount, level.greatCount));
+  if (CoinText) CoinText->SetText("+" + std::to_string(level.coin));
+  const int a = Stored::GetInt("awardCount", 1);
+  if (a < 3) {
+    Stored::SetInt("awardCount", a + 1);
+  } else {
+    Stored::SetInt("awardCount", 1);
+    if (awardManager && !awardManager->nextsong.empty()) Stored::UnlockSong(awardManager->nextsong);
+  }
+  StartCoroutine(EndAnimation(static_cast<float>(std::min(level.starcount, 3) + 1) * 0.3f));
+}
+
+lb::Routine Settlement::ShowStar(int i) {
+  co_await lb::WaitForSeconds{static_cast<float>(i) * 0.3f};
+  if (i < static_cast<int>(starParticles.size()) && starParticles[static_cast<size_t>(i)]) starParticles[static_cast<size_t>(i)]->Play();
+  co_await lb::WaitForSeconds{1};
+  if (i < static_cast<int>(starImages.size()) && starImages[static_cast<size_t>(i)]) starImages[static_cast<size_t>(i)]->SetSprite(sprite);
+}
+
+lb::Routine Settlement::ShowTotalPoints(lb::Ref<TextSlot> text, int targetpoint) {
+  co_await lb::WaitForSeconds{0.3f};
+  const std::vector<int> values = CountUpValues(targetpoint);
+  const size_t n = values.size() - 1;
+  float elapsed = 0;
+  size_t shown = 0;
+  if (text) text->SetText("0");
+  // Value k of n at k/n seconds: the count takes one second whatever the score.
+  while (shown < n) {
+    co_await lb::NextFrame{};
+    elapsed += lb::Time::deltaTime();
+    size_t k = std::min(n, static_cast<size_t>(std::floor(elapsed * static_cast<float>(n))));
+    if (k > shown) {
+      shown = k;
+      if (text) text->SetText(std::to_string(values[shown]));
+    }
+  }
+}
+
+lb::Routine Settlement::ShowPoints(lb::Ref<TextSlot> text, int targetpoint) {
+  co_await lb::WaitForSeconds{0.3f};
+  const std::vector<int> values = CountUpValues(targetpoint);
+  float elapsed = 0;
+  size_t shown = 0;
+  if (text) text->SetText("0");
+  while (shown + 1 < values.size()) {
+    co_await lb::NextFrame{};
+    elapsed += lb::Time::deltaTime();
+    size_t k = std::min(values.size() - 1, static_cast<size_t>(std::floor(elapsed / 0.001f)));
+    if (k > shown) {
+      shown = k;
+      if (text) text->SetText(std::to_string(values[shown]));
+    }
+  }
+}
+
+lb::Routine Settlement::EndAnimation(float after) {
+  co_await lb::WaitForSeconds{after};
+  if_played_animation = false;
+}
+
+void Settlement::PlayNext() {
+  if (if_played_animation) return;
+  RLAdsManager::Instance()->HideBanner();
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "开始游戏", "view_show", "胜利"});
+  Stored::SetString("SelectedMusic", nextid);
+  lb::SceneManager::LoadScene("LoadingGame");
+}
+
+void Settlement::PlayAgain() {
+  if (if_played_animation) return;
+  RLAdsManager::Instance()->HideBanner();
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "重新挑战", "view_show", "失败"});
+  Stored::SetString("SelectedMusic", musicId);
+  lb::SceneManager::LoadScene("LoadingGame");
+}
+
+void Settlement::ReturnToHall() {
+  if (if_played_animation) return;
+  RLAdsManager::Instance()->HideBanner();
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "返回", "view_show", status});
+  lb::SceneManager::LoadScene("MainGame");
+}
