@@ -1,7 +1,7 @@
 #pragma once
 // HTTP(S) and file:// requests on one libcurl multi handle that the frame loop polls. Every
 // completion (callbacks, awaiting tasks) happens on the main thread; transfers never block
-// the frame, and decoding a downloaded song runs on a worker thread.
+// the frame, and decoding a downloaded song runs on a worker thread. Main thread only.
 //
 //   auto req = lb::WebRequest::Get(url);
 //   req->SetTimeout(10);

@@ -7,8 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+extern char** environ;
 
 namespace {
 
@@ -203,6 +210,49 @@ TEST_F(NetHttp, AbortEndsTheTransferAsAConnectionError) {
   EXPECT_EQ(r->error(), "Request aborted");
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(WebRequests::InFlight(), 0);
+}
+
+// A TLS server with a certificate nobody vouches for: the transfer must refuse it.
+TEST(NetHttps, SelfSignedCertificateIsRefused) {
+  if (std::system("openssl version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl command";
+  const auto dir = lbtest::TempDir("tls");
+  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout '" + key +
+                         "' -out '" + cert + "' > /dev/null 2>&1").c_str()), 0);
+  const std::string port = std::to_string(lbtest::TestHttpServer::ClosedPort());
+  std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", port, "-cert", cert, "-key", key};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "openssl", nullptr, nullptr, argv.data(), environ), 0);
+  struct Kill {
+    pid_t pid;
+    ~Kill() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } kill{pid};
+  // Wait for it to listen.
+  bool up = false;
+  for (int i = 0; i < 500 && !up; ++i) {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+    up = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(up);
+  auto r = WebRequest::Get("https://127.0.0.1:" + port + "/");
+  r->SetTimeout(10);
+  r->SendWebRequest();
+  ASSERT_TRUE(WebRequests::WaitFor(r, 20));
+  EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
+  EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+  EXPECT_TRUE(r->downloadHandler()->data().empty());
 }
 
 }  // namespace
