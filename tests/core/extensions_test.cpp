@@ -13,7 +13,9 @@ TEST(StaticUtlisTest, FloatIsZeroBelowOneThousandthOnly) {
   for (const auto& c : cases) EXPECT_EQ(StaticUtlis::FloatIsZero(c.v), c.zero) << c.v;
 }
 
-TEST_F(CoreFixture, OneCoordinateHelpersKeepTheOthers) {
+class ExtensionsTest : public CoreFixture {};
+
+TEST_F(ExtensionsTest, OneCoordinateHelpersKeepTheOthers) {
   lb::Transform* t = lb::GameObject::Create("t")->transform();
   t->SetLocalPosition({1, 2, 3});
   TransformExtension::SetLocalPositionX(t, 7);
@@ -32,7 +34,7 @@ TEST_F(CoreFixture, OneCoordinateHelpersKeepTheOthers) {
   EXPECT_EQ(RectTransformExtensions::AnchorPoint(AnchorPresets::BottomRight), (lb::Vector2{1, 0}));
 }
 
-TEST_F(CoreFixture, VisibleWhenAnyCornerProjectsInsideTheScreen) {
+TEST_F(ExtensionsTest, VisibleWhenAnyCornerProjectsInsideTheScreen) {
   lb::GameObject* camGo = lb::GameObject::Create("cam");
   auto* cam = camGo->AddComponent<lb::Camera>();
   cam->orthographic = true;

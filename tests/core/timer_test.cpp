@@ -120,7 +120,9 @@ TEST_F(TimerTest, StoppedDuringItsDelayItStaysQuietAndARestartWaitsTheWholeDelay
   EXPECT_GE(timer->RunningTimeForStop_Milliseconds(), 0.0);
 }
 
-TEST_F(CoreFixture, OneTimeActionsRunOnceWhenTheirTimeIsUpIncludingOnesAddedMeanwhile) {
+class MonoAssistTest : public CoreFixture {};
+
+TEST_F(MonoAssistTest, OneTimeActionsRunOnceWhenTheirTimeIsUpIncludingOnesAddedMeanwhile) {
   MonoAssist::ResetForTests();
   MonoAssist* assist = MonoAssist::Instance();
   std::vector<std::string> ran;
@@ -136,7 +138,7 @@ TEST_F(CoreFixture, OneTimeActionsRunOnceWhenTheirTimeIsUpIncludingOnesAddedMean
   EXPECT_TRUE(assist->OneTimeActionList.empty());
 }
 
-TEST_F(CoreFixture, DispatcherHooksRunInTheirOrderAndRemoveByIdentity) {
+TEST_F(MonoAssistTest, DispatcherHooksRunInTheirOrderAndRemoveByIdentity) {
   MonoAssist::ResetForTests();
   MonoAssist* assist = MonoAssist::Instance();
   std::vector<std::string> ran;

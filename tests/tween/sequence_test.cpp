@@ -141,4 +141,21 @@ TEST_F(TweenFixture, ASequenceWhoseTargetIsDestroyedEndsAndOtherPartsStopWriting
   EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(TweenFixture, ASequenceInsideASequenceKeepsItsOwnTimeline) {
+  Transform* t = Make();
+  Sequence inner = Tweens::NewSequence();
+  inner.Append(DOLocalMoveX(t, 1.f, 0.2f).SetEase(Ease::Linear)).Append(DOLocalMoveX(t, 0.f, 0.2f).SetEase(Ease::Linear));
+  inner.SetLoops(2);
+  Sequence outer = Tweens::NewSequence();
+  outer.AppendInterval(0.1f).Append(inner).Append(DOLocalMoveY(t, 3.f, 0.1f).SetEase(Ease::Linear));
+  EXPECT_NEAR(outer.Duration(), 1.0f, 1e-5f);
+  engine.RunFrames(3);  // 0.2 s into the inner one
+  EXPECT_NEAR(t->localPosition().x, 1.f, 1e-4f);
+  engine.RunFrames(3);  // its second loop, 0.1 s in
+  EXPECT_NEAR(t->localPosition().x, 0.5f, 1e-4f);
+  engine.RunFrames(4);
+  ExpectVec(t->localPosition(), {0, 3, 0});
+  EXPECT_FALSE(outer.IsActive());
+}
+
 }  // namespace

@@ -242,6 +242,21 @@ TEST_F(TweenFixture, ATweenStartedInUpdateTakesItsFullDuration) {
   EXPECT_NEAR(go->transform()->localPosition().x, 1.f, 1e-4f);
 }
 
+struct Watcher : Component {
+  float seenInUpdate = -1, seenInLate = -1;
+  void Update() override { seenInUpdate = transform()->localPosition().x; }
+  void LateUpdate() override { seenInLate = transform()->localPosition().x; }
+};
+
+TEST_F(TweenFixture, TweensStepBetweenUpdateAndLateUpdate) {
+  GameObject* go = GameObject::Create("w");
+  auto* w = go->AddComponent<Watcher>();
+  DOLocalMoveX(go->transform(), 1.f, 1.f).SetEase(Ease::Linear);
+  engine.RunFrames(3);
+  EXPECT_NEAR(w->seenInUpdate, 0.2f, 1e-4f);  // Update still sees the last frame's step
+  EXPECT_NEAR(w->seenInLate, 0.3f, 1e-4f);
+}
+
 TEST_F(TweenFixture, ValueTweensOfEveryKindAndSpeedBasedRelative) {
   int count = 0;
   Color c = Color::White();
