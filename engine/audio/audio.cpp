@@ -206,6 +206,7 @@ bool Audio::StartRecording(const std::string& path) {
     return false;
   }
   StopRecording();
+  audio_detail::EnsureFrameHook();
   SF_INFO info{};
   info.samplerate = s.rate;
   info.channels = 2;
