@@ -8,9 +8,6 @@
 namespace MusicAssetDecoders {
 
 void Install() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
   // A packaged clip is named after the last part of its address ("Sound/按钮点击").
   lb::Addressables::RegisterDecoder<lb::AudioClip>("audio", [](std::span<const uint8_t> bytes, const std::string& address) {
     std::string error;
