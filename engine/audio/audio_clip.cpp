@@ -17,7 +17,7 @@
 
 namespace lb {
 
-AudioClip::AudioClip(std::string name, std::shared_ptr<const AudioClipData> data)
+AudioClip::AudioClip(std::string name, std::shared_ptr<AudioClipData> data)
     : name_(std::move(name)), data_(std::move(data)) {}
 
 AudioClipPtr AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
@@ -48,7 +48,13 @@ bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
   const auto& s = data_->samples;
   const size_t start = static_cast<size_t>(offsetSamples) * static_cast<size_t>(data_->channels);
   if (offsetSamples < 0 || start > s.size() || in.size() > s.size() - start) return false;
-  // Voices already playing keep the buffer they hold; the next Play picks this one up.
+  if (data_.use_count() == 1) {
+    // Nobody else holds these samples (every buffer is made non-const here): write in place.
+    auto& own = const_cast<AudioClipData&>(*data_);
+    std::copy(in.begin(), in.end(), own.samples.begin() + static_cast<std::ptrdiff_t>(start));
+    return true;
+  }
+  // A player holds the buffer: it keeps what it has, and its next Play picks this one up.
   auto copy = std::make_shared<AudioClipData>(*data_);
   std::copy(in.begin(), in.end(), copy->samples.begin() + static_cast<std::ptrdiff_t>(start));
   data_ = std::move(copy);

@@ -54,7 +54,7 @@ public:
 
   const std::shared_ptr<const AudioClipData>& data() const { return data_; }
 
-  AudioClip(std::string name, std::shared_ptr<const AudioClipData> data);
+  AudioClip(std::string name, std::shared_ptr<AudioClipData> data);
 
 private:
   std::string name_;

@@ -145,7 +145,6 @@ void AudioPlayer::SetTime(float seconds) {
 void AudioPlayer::SeekTo(double frames) {
   if (!clip_) return;
   const double pos = std::clamp(frames, 0.0, static_cast<double>(clip_->samples()));
-  SyncClipData();
   State s = Current();
   if (!(s.running && !s.paused)) {
     startPos_ = pos;

@@ -251,6 +251,23 @@ TEST_F(AudioRecorded, MuteListenerVolumeAndPauseShapeTheMix) {
   EXPECT_EQ(a.timeSamples(), 7 * 800);
 }
 
+TEST_F(AudioRecorded, NewSamplesSoundFromTheNextPlay) {
+  auto clip = Constant("c", 4000, 0.25f);
+  AudioPlayer p;
+  p.SetClip(clip);
+  p.Play();
+  Frames(1);
+  clip->SetData(std::vector<float>(4000, 0.5f), 0);  // the voice keeps what it started with
+  Frames(1);
+  p.Play();
+  Frames(1);
+  SF_INFO info;
+  auto s = Stop(info);
+  EXPECT_NEAR(s[2 * 100], 0.25f, 1e-4);
+  EXPECT_NEAR(s[2 * 900], 0.25f, 1e-4);
+  EXPECT_NEAR(s[2 * 1700], 0.5f, 1e-4);
+}
+
 TEST_F(AudioMixer, RecordingNeedsAWritablePath) {
   lb::LogCapture log;
   EXPECT_FALSE(Audio::StartRecording("/nonexistent/dir/run.wav"));
