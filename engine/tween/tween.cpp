@@ -41,13 +41,18 @@ void Grow() {
   p.count += kBlock;
 }
 
+void DropAll();
+
 void EnsureHook() {
   if (!Engine::HasCurrent()) return;
-  Engine::Current().EnsureHook("tweens", FramePhase::Tweens, [] {
+  Engine& engine = Engine::Current();
+  engine.EnsureHook("tweens", FramePhase::Tweens, [] {
     P().frame = Time::frameCount();
     Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
     P().frame = -1;
   });
+  // The engine's objects are gone by then, and so may be whatever the callbacks hold.
+  engine.EnsureHook("tweens-shutdown", FramePhase::Shutdown, [] { DropAll(); });
 }
 
 uint32_t Allocate() {
@@ -88,6 +93,19 @@ void FlushReleases() {
 // Callbacks run in place: a killed tween's callbacks are cleared only once no tween code is
 // on the stack (see FlushReleases), so one may kill its own tween. Rare ones are copied
 // first, since they may also replace themselves.
+void KillNow(uint32_t index, bool fireKill);
+
+// Ends every tween without a callback.
+void DropAll() {
+  Pool& p = P();
+  for (TweenId id : p.active) {
+    Data* d = Lookup(id);
+    if (d && d->parent == kNone) KillNow(id.index, false);
+  }
+  p.active.clear();
+  FlushReleases();
+}
+
 void Fire(Data& d, std::function<void()> Data::*which) {
   if (!(d.*which)) return;
   if (which == &Data::onUpdate) {

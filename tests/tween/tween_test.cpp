@@ -306,6 +306,20 @@ TEST_F(TweenFixture, CallbacksMayStartAndKillTweensWhileTheyRun) {
   EXPECT_NEAR(t->localPosition().x, 0.f, 1e-4f);
 }
 
+TEST(TweenEngineTest, AnEngineThatEndsTakesItsTweensWithIt) {
+  int writes = 0;
+  {
+    Engine first(EngineConfig{.simulated = true, .frameDt = 0.1});
+    Tweens::To([] { return 0.f; }, [&](float) { ++writes; }, 1.f, 10.f).OnKill([&] { writes += 100; });
+    first.RunFrames(2);
+  }
+  int before = writes;
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+  Engine second(EngineConfig{.simulated = true, .frameDt = 0.1});
+  second.RunFrames(2);
+  EXPECT_EQ(writes, before);  // no setter, no kill callback into the old world
+}
+
 struct Alpha {
   Color c = Color::White();
   Color color() const { return c; }
