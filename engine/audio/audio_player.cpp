@@ -182,7 +182,9 @@ void AudioPlayer::GetSpectrumData(std::span<float> samples, int channel, FFTWind
     return;
   }
   const double step = static_cast<double>(pitch_) * sent_->frequency / Audio::OutputSampleRate();
-  ComputeSpectrum(*sent_, Current().pos, step, loop_, channel, window, mute_ ? 0.0f : volume_, samples);
+  // What the speaker sounds now lies the output latency behind what has been mixed.
+  const double heard = Current().pos - Audio::OutputLatency() * Audio::OutputSampleRate() * step;
+  ComputeSpectrum(*sent_, heard, step, loop_, channel, window, mute_ ? 0.0f : volume_, samples);
 }
 
 }  // namespace lb
