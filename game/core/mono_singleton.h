@@ -1,6 +1,7 @@
 #pragma once
 // The base of every long-lived manager that lives on an engine object. Instance() finds the
 // one object of the type in the loaded scenes, or makes it, and keeps it across scene loads.
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -72,7 +73,13 @@ public:
   }
 
 protected:
-  MonoSingleton() { bAppQuitting = false; }
+  MonoSingleton() {
+    bAppQuitting = false;
+    // A new engine is a new run of the application: it starts with no instance.
+    if (lb::Engine::HasCurrent())
+      lb::Engine::Current().EnsureHook("singleton:" + core_detail::FullTypeName<T>(), lb::FramePhase::Shutdown,
+                                       [] { ResetForTests(); });
+  }
   ~MonoSingleton() override { bAppQuitting = true; }
 
 private:

@@ -58,6 +58,17 @@ TEST_F(SingletonTest, AfterTheObjectIsDestroyedTheAccessorAnswersNoneUntilANewOn
   EXPECT_EQ(SoundProbe::Instance(), b);
 }
 
+TEST(MonoSingletonEngineTest, ANewEngineStartsWithNoInstanceAndMakesItsOwn) {
+  {
+    lb::Engine first(lb::EngineConfig{.simulated = true});
+    ASSERT_NE(SoundProbe::Instance(), nullptr);
+  }  // its objects are destroyed with it
+  lb::Engine second(lb::EngineConfig{.simulated = true});
+  SoundProbe* again = SoundProbe::Instance();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->gameObject()->name(), "SoundProbe");
+}
+
 TEST(PlainSingletonTest, MadeOnceOnFirstAccess) {
   Store* s = Store::Instance();
   s->value = 9;
