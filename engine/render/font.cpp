@@ -312,6 +312,12 @@ _TTF_Font* FaceFor(const Font& font, char32_t cp, int pixelSize, int* index) {
   return found >= 0 ? Sized(found, pixelSize) : nullptr;
 }
 
+bool HasGlyph(const Font& font, char32_t cp) {
+  int index = -1;
+  if (!FaceFor(font, cp, 16, &index) || index < 0) return false;
+  return TTF_GlyphIsProvided32(lib.faces[index].probe, cp) != 0;
+}
+
 std::string StripTags(const std::string& utf8) {
   Style st;
   std::string out;

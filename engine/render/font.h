@@ -70,6 +70,9 @@ std::string StripTags(const std::string& utf8);
 // machine has it. `index` identifies the face in the text cache.
 _TTF_Font* FaceFor(const Font& font, char32_t codepoint, int pixelSize, int* index);
 
+// True when some face on the machine really has this character (not a missing-glyph box).
+bool HasGlyph(const Font& font, char32_t codepoint);
+
 // White picture of one piece, cached by face, size and text; the caller tints it.
 Texture2D* PieceTexture(const Piece& piece);
 

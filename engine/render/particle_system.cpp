@@ -45,8 +45,14 @@ void ParticleSystem::Awake() {
   rng_.seed(static_cast<unsigned>(GetInstanceID()) * 2654435761u + 1u);
 }
 
-void ParticleSystem::OnEnable() {
+// Play-on-awake waits for Start, so code that builds an effect can still switch it off.
+void ParticleSystem::Start() {
+  begun_ = true;
   if (main.playOnAwake && !playing_) Play(false);
+}
+
+void ParticleSystem::OnEnable() {
+  if (begun_ && main.playOnAwake && !playing_) Play(false);
 }
 
 template <typename Fn> void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn fn) {

@@ -48,6 +48,7 @@ public:
   ParticleSystem();
   void Awake() override;
   void OnEnable() override;
+  void Start() override;
   void Update() override;
 
   void Play(bool withChildren = true);
@@ -78,7 +79,7 @@ private:
   template <typename Fn> void ForSelfAndChildren(bool withChildren, Fn fn);
   std::vector<Particle> particles_;
   std::minstd_rand rng_{12345};
-  bool playing_ = false, paused_ = false, emissionDone_ = false;
+  bool playing_ = false, paused_ = false, emissionDone_ = false, begun_ = false;
   float time_ = 0, emitCarry_ = 0;
   size_t nextBurst_ = 0;
 };

@@ -210,8 +210,10 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
   }
   int base = static_cast<int>(g.vertices.size());
   for (const DrawVertex& v : vertices) {
+    // SDL's software path drops a textured triangle whose coordinates stray outside 0..1,
+    // even by a rounding error, so they are kept inside.
     g.vertices.push_back(SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
-                                    {v.u, v.v}});
+                                    {Mathf::Clamp01(v.u), Mathf::Clamp01(v.v)}});
   }
   for (int i : indices) g.indices.push_back(base + i);
 }

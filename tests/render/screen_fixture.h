@@ -12,6 +12,11 @@
 namespace lb::testing {
 
 class ScreenTest : public ::testing::Test {
+public:
+  static bool Near(Color a, Color b, float tol = 0.03f) {
+    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+  }
+
 protected:
   void SetUp() override {
     Input::Reset();
@@ -26,9 +31,6 @@ protected:
   void Frames(int n = 1) { engine_->RunFrames(n); }
   // Pixels are read with y measured from the top, like the picture file.
   static Color Pixel(int x, int y) { return render::ReadPixel(x, y); }
-  static bool Near(Color a, Color b, float tol = 0.03f) {
-    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
-  }
   int width_ = 1080, height_ = 1920;
   std::unique_ptr<Engine> engine_;
 };
