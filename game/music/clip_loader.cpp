@@ -55,19 +55,21 @@ lb::Task<void> ClipLoader::LoadClipAsync(MusicClipInfo info, Success success, Su
 lb::Task<void> ClipLoader::Download(MusicClipInfo info, Fail fail) {
   const std::string id = info.MusicId;
   const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
-  co_await PlexaWebLoader::LoadAsyncAudioClip(
-      source.url, lb::AudioType::MPEG,
-      [this, id, source](lb::DownloadHandlerAudioClip& h) {
-        auto clip = h.audioClip();
-        clip->SetName(id);
-        Clips[id] = clip;
-        RemoteCache::Keep(source, h.data());
-      },
-      [this, id, source, fail](RequestResultState) {
-        _httpState.erase(id);
-        RemoteCache::DropBrokenCache(source, id);
-        if (fail) fail();
-      });
+  // Callbacks and the transfer are named locals: temporaries inside a co_await expression
+  // are not reliably destroyed by GCC 12.
+  std::function<void(lb::DownloadHandlerAudioClip&)> onSuccess = [this, id, source](lb::DownloadHandlerAudioClip& h) {
+    auto clip = h.audioClip();
+    clip->SetName(id);
+    Clips[id] = clip;
+    RemoteCache::Keep(source, h.data());
+  };
+  PlexaWebLoader::Fail onFail = [this, id, source, fail](RequestResultState) {
+    _httpState.erase(id);
+    RemoteCache::DropBrokenCache(source, id);
+    if (fail) fail();
+  };
+  lb::Task<void> transfer = PlexaWebLoader::LoadAsyncAudioClip(source.url, lb::AudioType::MPEG, onSuccess, onFail);
+  co_await transfer;
 }
 
 void ClipLoader::Release(const std::string& id) {

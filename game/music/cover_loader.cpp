@@ -41,22 +41,23 @@ lb::Task<void> CoverLoader::Load(CoverInfo info, Success success, Fail fail) {
 lb::Task<void> CoverLoader::Download(CoverInfo info, Fail fail) {
   const std::string id = info.MusicId;
   const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
-  auto failed = [this, id, source, fail] {
+  std::function<void()> failed = [this, id, source, fail] {
     _httpLoaderState.erase(id);
     RemoteCache::DropBrokenCache(source, id);
     if (fail) fail();
   };
-  co_await PlexaWebLoader::LoadAsyncTexture(
-      source.url,
-      [this, id, source, failed](lb::DownloadHandlerTexture& h) {
-        auto texture = h.texture();
-        if (!texture) {
-          failed();
-          return;
-        }
-        texture->name = id;
-        Textures.emplace(id, texture);  // adds: a cover already held stays
-        RemoteCache::Keep(source, h.data());
-      },
-      [failed](RequestResultState) { failed(); });
+  // Named locals: temporaries inside a co_await expression are not reliably destroyed by GCC 12.
+  std::function<void(lb::DownloadHandlerTexture&)> onSuccess = [this, id, source, failed](lb::DownloadHandlerTexture& h) {
+    auto texture = h.texture();
+    if (!texture) {
+      failed();
+      return;
+    }
+    texture->name = id;
+    Textures.emplace(id, texture);  // adds: a cover already held stays
+    RemoteCache::Keep(source, h.data());
+  };
+  PlexaWebLoader::Fail onFail = [failed](RequestResultState) { failed(); };
+  lb::Task<void> transfer = PlexaWebLoader::LoadAsyncTexture(source.url, onSuccess, onFail);
+  co_await transfer;
 }

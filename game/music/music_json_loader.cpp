@@ -49,15 +49,16 @@ lb::Task<void> MusicJsonLoader::LoadJsonAsync(MusicJsonInfo info, Success succes
 lb::Task<void> MusicJsonLoader::Download(MusicJsonInfo info, Fail fail) {
   const std::string id = info.MusicId;
   const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
-  co_await PlexaWebLoader::LoadAsync(
-      source.url,
-      [this, id, source](lb::DownloadHandler& h) {
-        Jsons.emplace(id, h.text());  // remote: adds
-        RemoteCache::Keep(source, h.data());
-      },
-      [this, id, source, fail](RequestResultState) {
-        _loadingState.erase(id);
-        RemoteCache::DropBrokenCache(source, id);
-        if (fail) fail();
-      });
+  // Named locals: temporaries inside a co_await expression are not reliably destroyed by GCC 12.
+  std::function<void(lb::DownloadHandler&)> onSuccess = [this, id, source](lb::DownloadHandler& h) {
+    Jsons.emplace(id, h.text());  // remote: adds
+    RemoteCache::Keep(source, h.data());
+  };
+  PlexaWebLoader::Fail onFail = [this, id, source, fail](RequestResultState) {
+    _loadingState.erase(id);
+    RemoteCache::DropBrokenCache(source, id);
+    if (fail) fail();
+  };
+  lb::Task<void> transfer = PlexaWebLoader::LoadAsync(source.url, onSuccess, onFail);
+  co_await transfer;
 }

@@ -6,7 +6,8 @@ namespace {
 
 template <typename H>
 lb::Task<void> Run(lb::WebRequestPtr request, std::function<void(H&)> success, PlexaWebLoader::Fail fail) {
-  co_await request->SendAsync();
+  lb::Task<void> sent = request->SendAsync();
+  co_await sent;
   if (request->result() != lb::WebRequestResult::Success) {
     lb::Log::Warning("download failed: {0}: {1}", request->url(), request->error());
     if (fail) fail(RequestResultState::Error);

@@ -60,10 +60,11 @@ protected:
     Tessel::TableTool::TableHelper::ResetForTests();
     // Reads and decodes on the worker finish before each frame, so completions land on a
     // known frame and never depend on the machine's speed.
-    engine_.AddHook(lb::FramePhase::FrameStart, [] {
+    engine_.AddHook(lb::FramePhase::FrameStart, [realContent] {
       lb::BackgroundWorker::WaitIdle();
-      // Transfers over loopback take real time; frames wait a little for them.
-      if (lb::WebRequests::InFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      // Transfers over loopback and the decoding of a download take real time: frames
+      // wait a little for them instead of racing through the frame limit.
+      if (realContent) std::this_thread::sleep_for(std::chrono::microseconds(200));
     });
     MusicCenter::Hooks = {};
     host_ = lb::GameObject::Create("GameManager")->AddComponent<Host>();
@@ -97,7 +98,7 @@ protected:
     return center;
   }
   template <typename Pred>
-  bool RunUntil(Pred pred, int frames = 40000) {
+  bool RunUntil(Pred pred, int frames = 60000) {
     return engine_.RunUntil(pred, frames);
   }
 
