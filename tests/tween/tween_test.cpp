@@ -184,6 +184,10 @@ TEST_F(TweenFixture, KillWithOrWithoutCompletingAndPausePlay) {
   paused.Play();
   engine.RunFrames(2);
   EXPECT_NEAR(t->localPosition().z, 0.4f, 1e-4f);
+  paused.Restart();  // back to its start value, playing again from there
+  EXPECT_NEAR(t->localPosition().z, 0.f, 1e-4f);
+  engine.RunFrames(1);
+  EXPECT_NEAR(t->localPosition().z, 0.1f, 1e-4f);
 }
 
 TEST_F(TweenFixture, KillByTargetStopsEveryAnimationOnThatObjectOnly) {
