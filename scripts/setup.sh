@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libsodium-dev
   libfmt-dev libcli11-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg
+  fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg openssl
 )
 
 missing=()
