@@ -34,6 +34,8 @@ void SizeManager::Start() {
     }
   }
   lb::Vector2 screen = recordedScreen ? recordedScreen() : lb::Vector2{width, height};
+  // Nothing recorded yet would scale the elements to nothing: the canvas stands in.
+  if (screen.x <= 0 || screen.y <= 0) screen = {width, height};
   float scale = std::min({screen.x / 1080.f, screen.y / 1920.f, 1.f});
   for (lb::Transform* t : needToScaleX) {
     if (!t) continue;

@@ -62,7 +62,7 @@ TEST_F(SizeManagerTest, WithoutTheSafeAreaOtherPanelsTakeTheFullHeight) {
 }
 
 TEST_F(SizeManagerTest, ElementsScaleByTheRecordedScreenNeverAboveOne) {
-  const struct { float w, h, scale; } cases[] = {{540, 960, 0.5f}, {1440, 2560, 1.f}, {1080, 960, 0.5f}};
+  const struct { float w, h, scale; } cases[] = {{540, 960, 0.5f}, {1440, 2560, 1.f}, {1080, 960, 0.5f}, {0, 0, 1.f}};
   for (const auto& c : cases) {
     SizeManager::recordedScreen = [c] { return lb::Vector2{c.w, c.h}; };
     auto* go = lb::GameObject::CreateUI("scaled", screen->transform());
