@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -184,6 +185,9 @@ void Ball::OnTriggerEnter(lb::Collider* other) {
     if (LevelSettings::IsVibration()) LevelSettings::Vibrate();
     return;
   }
+  // A body segment reached in the same step as the tail must not take the tail's place:
+  // leaving it would count as leaving the hold sideways.
+  if (jumpFromLong && nowCollider && nowCollider->transform()->parent() == other->transform()->parent()) return;
   nowCollider = other;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/content/resources.h"
 #include "engine/core/game_object.h"
@@ -10,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/event_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/gameplay/ball.h"
@@ -30,6 +32,7 @@ using lb::Vector3;
 constexpr float kLaneX[4] = {-9, -3, 3, 9};
 constexpr float kTileTop = -2.36f;   // tiles are touched just before the floor
 constexpr float kFloorTop = -2.32f;  // the ball touches the floor only at touch height
+constexpr float kFloorZ = -2.15f;    // the drawn lane floor, just under the tiles' tops
 const Color kLaneLight{0.75f, 0.6f, 1, 0};
 
 bool gWithArt = true;
@@ -74,21 +77,29 @@ GameObject* Box(const char* name, Transform* parent, Vector3 pos, Vector3 scale,
   return go;
 }
 
+// A box drawn off its object's origin: tiles rest at local Z 0 but show their slab at the
+// touch height, without a child object per tile.
+std::shared_ptr<lb::Mesh> SlabMesh(Vector3 size, Vector3 offset) {
+  static std::map<std::tuple<float, float, float, float, float, float>, std::shared_ptr<lb::Mesh>> cache;
+  auto key = std::make_tuple(size.x, size.y, size.z, offset.x, offset.y, offset.z);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  auto mesh = std::make_shared<lb::Mesh>(*lb::Mesh::Cube());
+  for (auto& v : mesh->vertices) v = Vector3{v.x * size.x, v.y * size.y, v.z * size.z} + offset;
+  mesh->RecalculateBounds();
+  cache[key] = mesh;
+  return mesh;
+}
+
+void DrawSlab(GameObject* go, Vector3 size, Vector3 offset, Color color) {
+  go->AddComponent<lb::MeshFilter>()->SetSharedMesh(SlabMesh(size, offset));
+  go->AddComponent<lb::MeshRenderer>()->SetSharedMaterial(lb::Material::Create(color));
+}
+
 lb::Component* Trigger(GameObject* go, Vector3 center, Vector3 size) { return level_triggers::Box(go, center, size); }
 
-// Tells the hit component above a drawn part when it leaves the camera's view.
-class VisibilityRelay : public lb::Component {
-public:
-  void OnBecameInvisible() override {
-    if (auto* c = GetComponentInParent<ClickOn>(true)) c->OnBecameInvisible();
-  }
-  void OnBecameVisible() override {
-    if (auto* c = GetComponentInParent<ClickOn>(true)) c->OnBecameVisible();
-  }
-};
-
-// A plain or heavy tile: the root is pooled; its touchable child is centred on the landing
-// point, 3 units past the root.
+// A plain or heavy tile: the root is pooled; its touchable child, centred on the landing
+// point 3 units past the root, rests at local Z 0 and carries the drawn slab just below.
 GameObject* MakeTile(Transform* parent, const char* name, float width, Color color, const char* art) {
   GameObject* root = GameObject::Create(name, parent);
   GameObject* touch = GameObject::Create("Touch", root->transform());
@@ -96,16 +107,13 @@ GameObject* MakeTile(Transform* parent, const char* name, float width, Color col
   touch->SetTag("unSelected");
   const float zTop = kTileTop + 1;  // the root sits at z -1
   Trigger(touch, {0, 0, zTop / 2 + 0.2f}, {width, 5.6f, -zTop + 0.4f});
-  GameObject* mesh = Box("Mesh", touch->transform(), {0, 0, -1.3f + 0.25f}, {width, 5.4f, 0.5f}, color);
-  mesh->AddComponent<VisibilityRelay>();
+  DrawSlab(touch, {width, 5.4f, 0.5f}, {0, 0, -1.05f}, color);
   auto* tint = touch->AddComponent<Tinted>();
   tint->SetColor(color);
   auto* click = touch->AddComponent<ClickOn>();
   click->tint = tint;
-  GameObject* step = GameObject::Create("StepParticle", touch->transform());
-  click->stepParticle = step->AddComponent<EffectSlot>();
-  GameObject* perfect = GameObject::Create("PerfectParticle", touch->transform());
-  click->particles.emplace_back(perfect->AddComponent<EffectSlot>());
+  click->stepParticle = touch->AddComponent<EffectSlot>();
+  click->particles.emplace_back(touch->AddComponent<EffectSlot>());
   Bind(tint, art);
   root->SetActive(false);
   return root;
@@ -123,14 +131,14 @@ GameObject* MakeLong(Transform* parent) {
     GameObject* p = GameObject::Create(name, frame->transform());
     if (tag) p->SetTag(tag);
     Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
-    GameObject* mesh = Box("Mesh", p->transform(), {0, 0.5f, -1.05f}, {5.2f, 0.98f, 0.5f}, blue);
-    mesh->AddComponent<VisibilityRelay>();
+    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, -1.05f}, blue);
     auto* tint = p->AddComponent<Tinted>();
     tint->SetColor(blue);
     Bind(tint, "01.主场景/长方块");
     auto* click = p->AddComponent<ClickOn>();
     click->tint = tint;
     click->ifRoll = roll;
+    click->Parent = root;  // the pooled object is the whole long tile
     return p;
   };
   GameObject* head = part("Head", true, nullptr);
@@ -159,20 +167,21 @@ GameObject* MakeLong(Transform* parent) {
   manager->points.emplace_back(marker->transform());
   // Clones are made in the same frame, as a copy of the first segment would be.
   lb::Ref<Transform> frameRef(frame->transform());
-  manager->cloneBody = [frameRef](Transform*) -> Transform* {
+  lb::Ref<GameObject> rootRef(root);
+  manager->cloneBody = [frameRef, rootRef](Transform*) -> Transform* {
     if (!frameRef) return nullptr;
     const float zTop = kTileTop + 1;
     const Color blue{0.45f, 0.65f, 1, 1};
     GameObject* p = GameObject::Create("Body", frameRef.Get());
     Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
-    GameObject* mesh = Box("Mesh", p->transform(), {0, 0.5f, -1.05f}, {5.2f, 0.98f, 0.5f}, blue);
-    mesh->AddComponent<VisibilityRelay>();
+    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, -1.05f}, blue);
     auto* tint = p->AddComponent<Tinted>();
     tint->SetColor(blue);
     Bind(tint, "01.主场景/长方块");
     auto* click = p->AddComponent<ClickOn>();
     click->tint = tint;
     click->ifRoll = true;
+    click->Parent = rootRef;
     return p->transform();
   };
   manager->clonePoint = [frameRef](Transform*) -> Transform* {
@@ -184,14 +193,13 @@ GameObject* MakeLong(Transform* parent) {
 }
 
 GameObject* MakeCoin(Transform* parent) {
-  GameObject* go = GameObject::Create("金币(Clone)", parent);
+  // A gold disc standing on the lane, facing the ball; the volume is 3 units on a side.
+  GameObject* go = Box("金币(Clone)", parent, {0, 0, 0}, {1.8f, 0.25f, 1.8f}, {1, 0.82f, 0.25f, 1});
   go->SetTag("Coin");
-  Trigger(go, {0, 0, 0}, {3, 3, 3});
-  GameObject* mesh = Box("Mesh", go->transform(), {0, 0, -0.5f}, {1.8f, 0.25f, 1.8f}, {1, 0.82f, 0.25f, 1});
+  Trigger(go, {0, 0, 0}, {3 / 1.8f, 3 / 0.25f, 3 / 1.8f});
   auto* tint = go->AddComponent<Tinted>();
   tint->SetColor({1, 0.82f, 0.25f, 1});
   Bind(tint, "01.主场景/金币");
-  (void)mesh;
   go->AddComponent<CoinClickOn>();
   return go;
 }
@@ -251,33 +259,35 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     marker->transform()->SetLocalPosition({kLaneX[i], 0, -1});
     markers.emplace_back(marker->transform());
 
-    GameObject* floor = GameObject::Create("Plane" + std::to_string(i), L);
+    // The floor is drawn as the lane's strip; its volume reaches up to just below touch
+    // height, so only a ball that comes all the way down meets it.
+    GameObject* floor = Box(("Plane" + std::to_string(i)).c_str(), L, {kLaneX[i], 110, kFloorZ}, {5.8f, 260, 0.1f},
+                            {0.55f, 0.45f, 0.95f, 0.85f});
     floor->SetTag("Plane");
-    floor->transform()->SetLocalPosition({kLaneX[i], 110, 0});
-    Trigger(floor, {0, 0, kFloorTop / 2 + 1}, {5.98f, 260, -kFloorTop + 2});
-    GameObject* art = Box("Art", floor->transform(), {0, 0, 0.05f}, {5.8f, 260, 0.1f}, {0.55f, 0.45f, 0.95f, 0.85f});
+    Trigger(floor, {0, 0, (kFloorTop / 2 + 1 - kFloorZ) / 0.1f}, {5.98f / 5.8f, 1, (-kFloorTop + 2) / 0.1f});
+    GameObject* art = floor;
     auto* artTint = art->AddComponent<Tinted>();
     artTint->SetColor({0.55f, 0.45f, 0.95f, 0.85f});
     Bind(artTint, "01.主场景/跑道");
 
     // The lit plane slides along the track, so it sits in a frame whose Z is the track.
-    GameObject* lightFrame = GameObject::Create("LightFrame", floor->transform());
-    lightFrame->transform()->SetLocalPosition({0, -110, 0});
+    GameObject* lightFrame = GameObject::Create("LightFrame", L);
+    lightFrame->transform()->SetLocalPosition({kLaneX[i], 0, 0});
     lightFrame->transform()->SetLocalEulerAngles({-90, 0, 0});
     GameObject* light = GameObject::Create("Light", lightFrame->transform());
-    Box("Mesh", light->transform(), {0, 0.05f, 110}, {5.8f, 0.05f, 260}, kLaneLight);
+    Box("Mesh", light->transform(), {0, -kFloorZ + 0.06f, 110}, {5.8f, 0.02f, 260}, kLaneLight);
     auto* lightTint = light->AddComponent<Tinted>();
     lightTint->SetColor(kLaneLight);
     Bind(lightTint);
     planes.emplace_back(lightTint);
 
-    GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, -0.2f}, {5.8f, 2, 0.1f}, {1, 1, 1, 0.6f});
+    GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, kFloorZ - 0.12f}, {5.8f, 2, 0.05f}, {1, 1, 1, 0.6f});
     head->SetActive(false);
     heads.emplace_back(head);
 
     // Drawn last under the floor: the miss flash.
-    GameObject* missFlash = GameObject::Create("MissFlash", floor->transform());
-    Box("Mesh", missFlash->transform(), {0, -104, -0.02f}, {5.8f, 40, 0.05f}, {1, 0.2f, 0.3f, 0});
+    GameObject* missFlash = Box("MissFlash", floor->transform(), {0, -94.f / 260.f, -0.8f}, {1, 40.f / 260.f, 0.3f},
+                                {1, 0.2f, 0.3f, 0});
     auto* missTint = missFlash->AddComponent<Tinted>();
     missTint->SetColor({1, 1, 1, 0});
     Bind(missTint);
@@ -285,7 +295,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   // Lane divider lines.
   std::vector<lb::Ref<SpriteSlot>> lines;
   for (int i = 0; i < 3; ++i) {
-    GameObject* line = Box("Line", L, {kLaneX[i] + 3, 110, -0.02f}, {0.15f, 260, 0.05f}, {0.725f, 0.431f, 1, 1});
+    GameObject* line = Box("Line", L, {kLaneX[i] + 3, 110, kFloorZ - 0.07f}, {0.15f, 260, 0.02f}, {0.725f, 0.431f, 1, 1});
     auto* slot = line->AddComponent<SpriteSlot>();
     slot->SetColor({0.725f, 0.431f, 1, 1});
     lb::Ref<GameObject> lineRef(line);
@@ -400,7 +410,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
 
   // Background changer and climax objects.
   GameObject* changer = GameObject::Create("ChangeColor");
-  GameObject* climax = Box("Climax", L, {0, 60, -0.05f}, {26, 120, 0.02f}, {0.961f, 0.318f, 1, 0.25f});
+  GameObject* climax = Box("Climax", L, {0, 60, kFloorZ - 0.08f}, {26, 120, 0.02f}, {0.961f, 0.318f, 1, 0.25f});
   climax->AddComponent<SpriteSlot>()->SetColor({0.961f, 0.318f, 1, 0.25f});
   climax->SetActive(false);
   GameObject* mask = GameObject::Create("Mask");

@@ -19,6 +19,7 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
+#include "game/core/object_pool.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/beat_map.h"
 #include "game/gameplay/point_count.h"
@@ -94,6 +95,8 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
   config.frameDt = 1.0 / std::max(1, options.fps);
   config.seed = options.seed;
   lb::Engine engine(config);
+  // Each run is a fresh world: the pool of a previous run went with its engine.
+  ObjectPool::ResetForTests();
   lb::Random::InitState(options.seed);
   lb::Audio::Init({lb::AudioDeviceKind::Null});
   lb::Input::Reset();

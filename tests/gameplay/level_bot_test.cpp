@@ -1,0 +1,53 @@
+// Whole levels played by the bots through the real objects in the simulated frame loop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/gameplay/beat_map.h"
+#include "game/scenes/level_sim.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(LB_SOURCE_DIR) + "/tests/gameplay/fixtures/" + name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+LevelSimResult Play(const std::string& fixture, LevelBot bot, int order = 3, uint64_t seed = 1) {
+  LevelSimOptions o;
+  o.beatMapJson = Fixture(fixture);
+  o.bot = bot;
+  o.orderNumber = order;
+  o.seed = seed;
+  return RunLevelSimulation(o);
+}
+
+struct BotCase {
+  const char* fixture;
+  int landings;  // plain, heavy and long-tile heads the ball comes down on
+};
+
+class PerfectBot : public ::testing::TestWithParam<BotCase> {};
+
+TEST_P(PerfectBot, LandsEveryTileOnTheBeatWithoutAMiss) {
+  const BotCase c = GetParam();
+  const LevelSimResult r = Play(c.fixture, LevelBot::Perfect);
+  EXPECT_TRUE(r.if_success);
+  EXPECT_EQ(r.misses, 0);
+  EXPECT_EQ(r.life, 3);
+  EXPECT_EQ(r.greatCount, 0);
+  EXPECT_GE(r.perfectCount, c.landings);
+  EXPECT_LE(r.max_landing_error_ms, 1.f);
+  EXPECT_EQ(r.starcount, 3);
+  EXPECT_EQ(r.point, r.max_total_point);  // every landing and tick perfect is the full score
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PerfectBot,
+                         ::testing::Values(BotCase{"plain.json", 20}, BotCase{"heavy.json", 24}, BotCase{"long.json", 9},
+                                           BotCase{"climax.json", 20}, BotCase{"dense.json", 150}),
+                         [](const auto& info) { return std::string(info.param.fixture).substr(0, std::string(info.param.fixture).find('.')); });
+
+}  // namespace
