@@ -293,7 +293,7 @@ void Master(Stereo& s, float targetRms) {
   double rms = std::sqrt(sum / std::max<size_t>(1, 2 * s.Frames()));
   double gain = rms > 1e-9 ? targetRms / rms : 1.0;
   // Gentle saturation keeps peaks under full scale without a hard clip.
-  auto shape = [](double x) { return std::tanh(x * 1.1) / std::tanh(1.1) * 0.97; };
+  auto shape = [](double x) { return std::tanh(x * 1.1) / std::tanh(1.1) * 0.9; };
   for (size_t i = 0; i < s.Frames(); ++i) {
     s.left[i] = static_cast<float>(shape(s.left[i] * gain));
     s.right[i] = static_cast<float>(shape(s.right[i] * gain));
@@ -312,7 +312,7 @@ void Master(Stereo& s, float targetRms) {
 Stereo Render(const Recipe& recipe, const Arrangement& a, int rate, double tailSeconds) {
   Renderer r(recipe, a, rate, tailSeconds);
   Stereo s = r.Run();
-  Master(s, 0.16f);
+  Master(s, 0.14f);
   return s;
 }
 
