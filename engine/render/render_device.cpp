@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/input/event_system.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_resources.h"
 
 namespace lb::render {
 
@@ -94,6 +95,7 @@ bool StartVideo() {
 
 bool OpenWindow(const std::string& title, int w, int h) {
   Close();
+  InstallDecoders();
   if (!StartVideo()) return false;
   g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -122,6 +124,7 @@ bool OpenWindow(const std::string& title, int w, int h) {
 
 bool UseOffscreen(int w, int h) {
   Close();
+  InstallDecoders();
   // Software rendering needs SDL's video core only for pixel formats; the dummy driver
   // keeps it away from any display.
   if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -13,6 +13,7 @@
 #include "engine/render/raster.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_resources.h"
 
 namespace lb::render {
 
@@ -246,6 +247,7 @@ bool UnderCanvas(const Component* c) {
 }  // namespace
 
 void EnsureSystems() {
+  InstallDecoders();
   if (!Engine::HasCurrent()) return;
   Engine& e = Engine::Current();
   e.EnsureHook("lb.render.visibility", FramePhase::Visibility, [] { RunVisibilityPass(); });
