@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_player.h"
 
 struct FlowSong {
   std::string musicId;
@@ -48,6 +49,8 @@ public:
 
   // Sound manager.
   virtual void InitSound() = 0;
+  // The one player songs, previews and levels sound through (none: the level stays silent).
+  virtual lb::AudioPlayer* MusicPlayer() { return nullptr; }
   virtual void AudioPlay(lb::AudioClipPtr clip, bool loop) = 0;
   virtual void AudioPause() = 0;
   virtual void AudioUnPause() = 0;

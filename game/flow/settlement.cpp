@@ -123,7 +123,8 @@ void Settlement::Settle() {
     SetCover(nextid);
     SetSongNames(Stored::GetString("SelectedMusic", nextid));
     status = "胜利";
-    if (gm->NextAudioClip) {
+    // A clip kept from an earlier level belongs to another song: load the right one.
+    if (gm->NextAudioClip && gm->NextAudioClip->name() == nextid) {
       setNextClip(gm->NextAudioClip);
     } else if (cat) {
       lb::Ref<Settlement> self(this);

@@ -1,0 +1,20 @@
+#pragma once
+// How the game runs: in a window or headless, played by a person or by a bot.
+#include <cstdint>
+#include <string>
+
+struct GameOptions {
+  bool headless = false;       // offscreen, null audio device, simulated clock
+  bool autoplay = false;       // a bot plays with drag events
+  int plays = 1;               // levels the bot plays, one after another, before the run ends
+  std::string dataDir;         // stored settings and files (empty: the default data folder)
+  std::string contentDir;      // the packaged content (empty: the usual look-up)
+  uint64_t seed = 1;
+  std::string bot = "perfect";  // perfect, great, idle or random
+  bool acceptRevive = true;    // the bot takes the revive offer
+  bool json = false;           // one JSON line per finished level on stdout
+  std::string recordAudio;     // WAV file of everything heard
+  std::string screenshot;      // PNG of the last frame (headless)
+  long long frames = -1;       // stop after this many frames (-1: no limit)
+  std::string song;            // song id to start with (stored as the selected song)
+};

@@ -1,0 +1,137 @@
+#include "game/flow/game_run.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio.h"
+#include "engine/content/resources.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
+#include "engine/net/network.h"
+#include "engine/storage/persistent_data.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/tween/tween.h"
+#include "game/core/object_pool.h"
+#include "game/flow/autoplay_bot.h"
+#include "game/flow/flow_scenes.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_flow.h"
+#include "game/flow/level_outcome.h"
+#include "game/flow/music_center_services.h"
+#include "game/flow/settlement.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/point_count.h"
+#include "game/gameplay/sliders.h"
+#include "game/player/stored_keys.h"
+
+std::string FinishedLevelJson() {
+  const LevelOutcome& o = LevelOutcome::last;
+  GameManager* gm = GameManager::Instance();
+  Settlement* s = Settlement::Instance;
+  nlohmann::ordered_json j;
+  j["musicId"] = o.musicId;
+  j["if_success"] = o.if_success;
+  j["point"] = o.point;
+  j["perfectCount"] = o.perfectCount;
+  j["greatCount"] = o.greatCount;
+  j["starcount"] = o.starcount;
+  j["coin"] = o.coin;
+  j["level_time"] = o.level_time;
+  j["RecordText"] = s && s->RecordText ? s->RecordText->text() : "";
+  j["nextid"] = s ? s->nextid : "";
+  j["coinNum"] = CoinStarManager::Instance()->CoinNum();
+  j["starNum"] = CoinStarManager::Instance()->StarNum();
+  j["isNewPlayer"] = gm && gm->configCenter ? gm->configCenter->IsNewPlayer() : true;
+  j["SelectedMusic"] = Stored::GetString("SelectedMusic", "");
+  return j.dump();
+}
+
+int RunGame(const GameOptions& o) {
+  AutoplayBot::Kind kind = AutoplayBot::Kind::Perfect;
+  if (!AutoplayBot::Parse(o.bot, kind)) {
+    std::fprintf(stderr, "unknown bot \"%s\" (perfect, great, idle, random)\n", o.bot.c_str());
+    return 2;
+  }
+  lb::EngineConfig config;
+  config.simulated = o.headless;
+  config.seed = o.seed;
+  lb::Engine engine(config);
+  lb::Random::InitState(o.seed);
+  if (!o.dataDir.empty()) lb::SetPersistentDataPath(o.dataDir);
+  lb::Application::SetPersistentDataPath(lb::PersistentDataPath());
+  if (!lb::PlayerPrefs::Open(lb::PersistentDataPath())) lb::Log::Warning("stored settings kept in memory for this run");
+  if (!o.contentDir.empty()) lb::Resources::SetContentDir(o.contentDir);
+  lb::Audio::Init({o.headless ? lb::AudioDeviceKind::Null : lb::AudioDeviceKind::Sdl});
+  if (!o.recordAudio.empty() && !lb::Audio::StartRecording(o.recordAudio)) {
+    std::fprintf(stderr, "cannot record audio to %s\n", o.recordAudio.c_str());
+    return 2;
+  }
+  // Packaged content needs no network; a windowed run asks the machine like a phone would.
+  if (!o.headless) lb::Network::Install();
+  lb::Input::Reset();
+  lb::EnsureInputSystem();
+  lb::Tweens::Reserve(256);
+  if (!o.song.empty()) Stored::SetString("SelectedMusic", o.song);
+
+  GameManager::MakeServices = [] { return std::make_unique<MusicCenterServices>(); };
+  FlowScenes::MainGameBuilder = LevelFlow::BuildMainGame;
+  FlowScenes::Register();
+  lb::SceneManager::LoadSceneImmediate("Root");
+
+  AutoplayBot bot(kind, o.seed);
+  int finished = 0;
+  int exitCode = 0;
+  bool reported = false;
+  long long frames = 0;
+  // A level that never ends (a bot that cannot start it) must not hang the run.
+  const long long levelFrameCap = 60LL * 60 * 15;
+  long long levelFrames = 0;
+  while (!lb::Application::isQuitting()) {
+    engine.RunFrame();
+    ++frames;
+    if (o.frames >= 0 && frames >= o.frames) break;
+    if (!o.autoplay) continue;
+    const std::string scene = lb::SceneManager::GetActiveScene().name;
+    if (scene == "MainGame" && Sliders::sliders && LevelFlow::Instance) {
+      Sliders* s = Sliders::sliders;
+      reported = false;
+      ++levelFrames;
+      if (LevelFlow::Instance->loaded && !s->ifCreatingCoin && (!s->StartPlay || s->if_continue) && !s->if_miss) {
+        bot.Press();
+      } else if (s->StartPlay && Ball::Instance) {
+        bot.Steer(*s, *Ball::Instance);
+      }
+      if (levelFrames > levelFrameCap) {
+        std::fprintf(stderr, "level %s did not end within %lld frames\n", s->musicId.c_str(), levelFrameCap);
+        exitCode = 3;
+        break;
+      }
+    } else if (scene == "Settlement" && Settlement::Instance) {
+      if (bot.pressed()) bot.Release();
+      levelFrames = 0;
+      Settlement* st = Settlement::Instance;
+      if (st->if_played_animation || !st->hasStarted()) continue;
+      if (!reported) {
+        reported = true;
+        ++finished;
+        if (o.json) std::printf("%s\n", FinishedLevelJson().c_str());
+        std::fflush(stdout);
+        if (finished >= o.plays) break;
+        st->PressNextButton();
+      }
+    }
+  }
+  lb::PlayerPrefs::Save();
+  lb::Tweens::KillAll();
+  if (!o.recordAudio.empty()) lb::Audio::StopRecording();
+  lb::Audio::Shutdown();
+  GameManager::MakeServices = nullptr;
+  FlowScenes::MainGameBuilder = nullptr;
+  return exitCode;
+}

@@ -1,0 +1,189 @@
+#include "game/flow/level_flow.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_outcome.h"
+#include "game/gameplay/beat_map.h"
+#include "game/gameplay/point_count.h"
+#include "game/gameplay/sliders.h"
+#include "game/music/sound_manager.h"
+#include "game/player/stored_keys.h"
+#include "game/scenes/level_scene.h"
+#include "game/sdk/rl_ads_manager.h"
+
+LevelFlow* LevelFlow::Instance = nullptr;
+
+namespace {
+FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
+}  // namespace
+
+void LevelFlow::BuildMainGame() {
+  LevelSceneOptions options;
+  options.withArt = false;
+  options.audio = Catalogue() ? Catalogue()->MusicPlayer() : nullptr;
+  LevelScene scene = BuildLevelScene(options);
+  scene.sliders->gameObject()->AddComponent<LevelFlow>();
+}
+
+void LevelFlow::Awake() { Instance = this; }
+
+void LevelFlow::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+Sliders* LevelFlow::sliders() const { return GetComponent<Sliders>(); }
+
+void LevelFlow::Start() {
+  RLAdsManager::Instance()->DotEvent("UE", "view_show", "首页");
+  GameManager* gm = GameManager::Instance();
+  if (Sliders* s = sliders()) {
+    gm->SetScreenWidth(s->width);
+    gm->SetScreenHeight(s->height);
+    s->onLevelEnd = [this](bool won) { OnLevelEnd(won); };
+  }
+  LevelSettings::IsNewPlayer = [] { auto* g = GameManager::Instance(); return g && g->configCenter && g->configCenter->IsNewPlayer(); };
+  LevelSettings::IsVibration = [] { auto* g = GameManager::Instance(); return !g || !g->configCenter || g->configCenter->IsVibration(); };
+  LevelSettings::Sensitive = [] { auto* g = GameManager::Instance(); return g && g->configCenter ? g->configCenter->Sensitive() : 30.f; };
+  // The next song's clip of an earlier level is not this level's next song.
+  gm->NextAudioClip.reset();
+  StartCoroutine(Load());
+  StartCoroutine(LoadNext3Songs());
+}
+
+lb::Routine LevelFlow::Load() {
+  GameManager* gm = GameManager::Instance();
+  FlowServices* cat = Catalogue();
+  Sliders* s = sliders();
+  if (!cat || !s) co_return;
+  const std::string musicId = Stored::GetString("SelectedMusic", gm->NewPlayerMusic());
+  s->musicId = musicId;
+  Stored::UnlockSong(musicId);
+  const FlowSong* song = cat->Find(musicId);
+  s->orderNumber = song ? song->orderNumber : 3;
+  musicName = song ? song->musicName : musicId;
+  singerName = song ? song->singerName : "";
+
+  bool done = false;
+  std::string json;
+  cat->LoadJson(musicId, [&](const std::string& t) { json = t; done = true; }, [&] { done = true; });
+  co_await lb::WaitUntil{[&done] { return done; }};
+  try {
+    s->setJson(json);
+  } catch (const BeatMapError& e) {
+    // The level stays on the home screen; a start request only retries the load.
+    lb::Log::Error("beat map of {0}: {1}", musicId, e.what());
+    loadFailed = true;
+    co_return;
+  }
+  done = false;
+  lb::AudioClipPtr clip;
+  cat->LoadClip(musicId, [&](lb::AudioClipPtr c) { clip = std::move(c); done = true; }, [&] { done = true; });
+  co_await lb::WaitUntil{[&done] { return done; }};
+  if (!clip) {
+    loadFailed = true;
+    co_return;
+  }
+  // The first songs of the catalogue are trials, cut like their beat maps.
+  if (s->orderNumber <= 2) clip = SoundManager::MakeSubclip(clip, static_cast<float>(s->orderNumber) * 15.f + 30.f);
+  s->setClip(clip);
+  gm->playingItem = clip;
+  cat->LoadCover(musicId, [](const std::string&) {});
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "待机", "level_name", musicName});
+  if (gm->playerCenter) gm->playerCenter->SetSkin(gm->playerCenter->SkinName);
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_id", s->orderNumber, "level_name", musicName, "default_level_time", clip->length()});
+  s->PrepareLevel();
+  SetMusicInfo();
+  loaded = true;
+}
+
+void LevelFlow::SetMusicInfo() {
+  const int best = Catalogue() ? Catalogue()->StarNum(sliders()->musicId) : 0;
+  starlist.clear();
+  for (int i = 0; i < 3; ++i)
+    starlist.emplace_back(i < best ? "02.结算界面/点亮星星" : "01.主场景/未点亮星星", i < best ? 0.8f : 1.f);
+}
+
+lb::Routine LevelFlow::LoadNext3Songs() {
+  FlowServices* cat = Catalogue();
+  Sliders* s = sliders();
+  if (!cat || !s) co_return;
+  co_await lb::WaitUntil{[s] { return !s->musicId.empty(); }};
+  const std::string current = s->musicId;
+  nextsong = cat->GetNextSong(current, 0);
+  const FlowSong* cur = cat->Find(current);
+  const int order = cur ? cur->orderNumber : 0;
+  int k = 1;
+  for (const std::string& id : cat->SongIds()) {
+    if (k > 3) break;
+    const FlowSong* song = cat->Find(id);
+    if (!song || song->orderNumber != order + k) continue;
+    cat->LoadCover(id, [](const std::string&) {});
+    bool done = false;
+    cat->LoadJson(id, [&done](const std::string&) { done = true; }, [&done] { done = true; });
+    co_await lb::WaitUntil{[&done] { return done; }};
+    done = false;
+    const bool isNext = id == nextsong;
+    cat->LoadClip(id, [&done, isNext](lb::AudioClipPtr c) {
+      if (isNext) GameManager::Instance()->NextAudioClip = std::move(c);
+      done = true;
+    }, [&done] { done = true; });
+    co_await lb::WaitUntil{[&done] { return done; }};
+    ++k;
+  }
+}
+
+void LevelFlow::Update() {
+  Sliders* s = sliders();
+  if (!s) return;
+  const float dt = lb::Time::unscaledDeltaTime();
+  if (dt > 0) smoothedFps_ = smoothedFps_ * 0.9f + 0.1f / dt;
+  if (!s->StartPlay) return;
+  if (!started_) {
+    started_ = true;
+    RLAdsManager::Instance()->DotEvent("UE", "view_show", "关卡");
+    RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "开始", "level_name", musicName});
+    if (FlowServices* cat = Catalogue()) {
+      const int plays = cat->PlayNum(s->musicId) + 1;
+      cat->SetPlayNum(s->musicId, plays);
+      PlayerCenter* pc = GameManager::Instance()->playerCenter.get();
+      if (plays == 1 && pc) pc->SetConsumeMusicNum(pc->ConsumeMusicNum() + 1);
+    }
+  }
+  lb::AudioPlayer* audio = s->audio;
+  if (!audio || !audio->isPlaying() || !audio->clip() || posIdx >= static_cast<int>(pos.size())) return;
+  const float length = audio->clip()->length();
+  if (length <= 0 || pos[static_cast<size_t>(posIdx)] > audio->time() / length) return;
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_name", musicName, "level_seat", pos[static_cast<size_t>(posIdx)]});
+  if (posIdx == 2) {
+    fps = smoothedFps_;
+    RLAdsManager::Instance()->DoEventMultiple("level", {"level_name", musicName, "level_fps", fps});
+    RLAdsManager::Instance()->SetUserProp({"fps_scope", Sliders::CalculateFps(fps)});
+  }
+  ++posIdx;
+}
+
+void LevelFlow::OnLevelEnd(bool won) {
+  Sliders* s = sliders();
+  LevelOutcome o;
+  o.musicId = s->musicId;
+  o.if_success = s->if_success && won;
+  o.nextsong = nextsong;
+  o.level_time = s->level_time;
+  o.starcount = s->starLine ? s->starLine->starcount : 0;
+  if (PointCount* pc = PointCount::pointCount) {
+    o.point = pc->point;
+    o.perfectCount = pc->perfectCount;
+    o.greatCount = pc->greatCount;
+    o.coin = pc->coin;
+  }
+  LevelOutcome::last = o;
+  if (won) {
+    CoinStarManager::Instance()->SetCoinNum(CoinStarManager::Instance()->CoinNum() + o.coin);
+    RLAdsManager::Instance()->DoEventMultiple("level", {"level_seat", "reward_end", "level_name", musicName});
+  }
+  lb::SceneManager::LoadScene("Settlement");
+}

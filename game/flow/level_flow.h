@@ -1,0 +1,44 @@
+#pragma once
+// The level scene's life around the director: loading the selected song into it, the next
+// songs' preload, progress reports while playing, and leaving for the results when the
+// level ends.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+class Sliders;
+
+class LevelFlow : public lb::Component {
+public:
+  static LevelFlow* Instance;
+
+  std::string nextsong;
+  std::string musicName, singerName;
+  std::vector<float> pos{0, 0.05f, 0.25f, 0.5f, 0.75f, 1};
+  int posIdx = 0;
+  float fps = 0;
+  // The song's best stars shown in the title block (lit or unlit sprite, and scale).
+  std::vector<std::pair<std::string, float>> starlist;
+  bool loaded = false;
+  bool loadFailed = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  lb::Routine Load();
+  lb::Routine LoadNext3Songs();
+
+  // Builds "MainGame": the level's content with this flow on its director.
+  static void BuildMainGame();
+
+private:
+  Sliders* sliders() const;
+  void OnLevelEnd(bool won);
+  void SetMusicInfo();
+  bool started_ = false;
+  float smoothedFps_ = 60;
+};
