@@ -43,13 +43,12 @@ int Simulate(int argc, char** argv) {
   text << in.rdbuf();
   options.beatMapJson = text.str();
 
-  lb::Log::SetStderr(getenv("LB_DEBUG") != nullptr);  // stdout carries the JSON, stderr only a failure line
+  lb::Log::SetStderr(false);  // stdout carries the JSON, stderr only a failure line
   try {
     const LevelSimResult result = RunLevelSimulation(options);
     std::cout << ToJson(result) << std::endl;
   } catch (const BeatMapError& e) {
-    if (e.entry() >= 0) std::fprintf(stderr, "%s: entry %d: %s\n", beatmap.c_str(), e.entry(), e.reason().c_str());
-    else std::fprintf(stderr, "%s: %s\n", beatmap.c_str(), e.reason().c_str());
+    std::fprintf(stderr, "%s\n", FormatBeatMapError(beatmap, e).c_str());
     return 2;
   }
   return 0;

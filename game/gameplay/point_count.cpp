@@ -133,7 +133,10 @@ void StarLine::Init() {
 }
 
 void StarLine::moveLine(float point) {
-  if (point < nowPoint) {
+  // Points taken back put the stars out; they light again as the marker passes them at
+  // the following changes, not against where the marker stood before the drop.
+  const bool dropped = point < nowPoint;
+  if (dropped) {
     starcount = 0;
     for (auto& img : starImgs)
       if (img) img->SetSprite(unstar);
@@ -149,7 +152,7 @@ void StarLine::moveLine(float point) {
   // Stars light against where the marker was before this move, one score change late.
   const float markerX = movingpoint->anchoredPosition().x;
   lb::DOAnchorPosX(movingpoint.Get(), x, 0.1f).SetEase(lb::Ease::Linear);
-  while (starcount < static_cast<int>(stars.size()) && stars[static_cast<size_t>(starcount)] &&
+  while (!dropped && starcount < static_cast<int>(stars.size()) && stars[static_cast<size_t>(starcount)] &&
          markerX >= stars[static_cast<size_t>(starcount)]->anchoredPosition().x) {
     if (auto& img = starImgs[static_cast<size_t>(starcount)]) img->SetSprite(star);
     ++starcount;

@@ -51,7 +51,12 @@ public:
       switch (kind_) {
         case LevelBot::Perfect: aim_ = cx; break;
         case LevelBot::Great: aim_ = cx + (cx + 1.5f > 11.f ? -1.5f : 1.5f); break;
-        case LevelBot::Random: aim_ = std::uniform_real_distribution<float>(-11.f, 11.f)(rng_); break;
+        case LevelBot::Random:
+          // Mostly near the tile, now and then anywhere: a player who sometimes loses the beat.
+          aim_ = std::uniform_real_distribution<float>(0, 1)(rng_) < 0.8f
+                     ? cx + std::uniform_real_distribution<float>(-2.5f, 2.5f)(rng_)
+                     : std::uniform_real_distribution<float>(-11.f, 11.f)(rng_);
+          break;
         case LevelBot::Idle: break;
       }
     }
@@ -84,17 +89,16 @@ bool ParseBot(const std::string& name, LevelBot& bot) {
   return true;
 }
 
-LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
+LevelHarness::LevelHarness(const LevelSimOptions& options) {
   // Fails before anything is built when the beat map cannot be played.
   const RhythmList checked = BeatMap::TrialCut(BeatMap::Parse(options.beatMapJson), options.orderNumber);
   if (checked.empty()) throw BeatMapError(-1, "no entry left to play");
 
-  const auto wallStart = std::chrono::steady_clock::now();
   lb::EngineConfig config;
   config.simulated = true;
   config.frameDt = 1.0 / std::max(1, options.fps);
   config.seed = options.seed;
-  lb::Engine engine(config);
+  engine_ = std::make_unique<lb::Engine>(config);
   // Each run is a fresh world: the pool of a previous run went with its engine.
   ObjectPool::ResetForTests();
   lb::Random::InitState(options.seed);
@@ -103,44 +107,71 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
   lb::EnsureInputSystem();
   lb::Tweens::Reserve(256);
 
+  audio_ = std::make_unique<lb::AudioPlayer>();
+  LevelSceneOptions sceneOptions;
+  sceneOptions.withArt = false;
+  sceneOptions.audio = audio_.get();
+  scene_ = BuildLevelScene(sceneOptions);
+  Sliders* s = scene_.sliders;
+  s->orderNumber = options.orderNumber;
+  engine_->RunFrame();  // Start: lane points
+
+  s->setJson(options.beatMapJson);
+  clipSeconds_ = options.durationSeconds > 0 ? options.durationSeconds
+                                             : s->lastRhythm->time / 1000.f - BeatMap::LeadInMs / 1000.f + 5.f;
+  constexpr int kRate = 8000;  // silence needs no fidelity; the mixer steps it to the device rate
+  s->setClip(lb::AudioClip::Create("simulate", static_cast<int>(std::ceil(clipSeconds_ * kRate)), 1, kRate));
+  s->PrepareLevel();
+  engine_->RunUntil([s] { return !s->ifCreatingCoin; }, 600);
+}
+
+LevelHarness::~LevelHarness() {
+  // Objects go with the engine; the player and the device after them.
+  engine_.reset();
+  audio_.reset();
+  lb::Tweens::KillAll();
+  lb::Audio::Shutdown();
+}
+
+void LevelHarness::StartWithDrag() {
+  lb::Input::InjectPointerDown({540, 500});
+  lb::Input::InjectPointerMove({554, 500});
+  lb::Input::InjectPointerMove({540, 500});
+}
+
+void LevelHarness::RunFrames(int n) { engine_->RunFrames(n); }
+
+bool LevelHarness::RunUntil(const std::function<bool()>& pred, int maxFrames) { return engine_->RunUntil(pred, maxFrames); }
+
+std::string FormatBeatMapError(const std::string& file, const BeatMapError& e) {
+  if (e.entry() >= 0) return file + ": entry " + std::to_string(e.entry()) + ": " + e.reason();
+  return file + ": " + e.reason();
+}
+
+LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
+  const auto wallStart = std::chrono::steady_clock::now();
   LevelSimResult result;
   {
-    auto player = std::make_unique<lb::AudioPlayer>();
-    LevelSceneOptions sceneOptions;
-    sceneOptions.withArt = false;
-    sceneOptions.audio = player.get();
-    LevelScene scene = BuildLevelScene(sceneOptions);
-    Sliders* s = scene.sliders;
-    Ball* ball = scene.ball;
-    s->orderNumber = options.orderNumber;
-    engine.RunFrame();  // Start: lane points
-
-    s->setJson(options.beatMapJson);
-    const float seconds = options.durationSeconds > 0 ? options.durationSeconds
-                                                      : s->lastRhythm->time / 1000.f - BeatMap::LeadInMs / 1000.f + 5.f;
-    constexpr int kRate = 8000;  // silence needs no fidelity; the mixer steps it to the device rate
-    s->setClip(lb::AudioClip::Create("simulate", static_cast<int>(std::ceil(seconds * kRate)), 1, kRate));
-    s->PrepareLevel();
+    LevelHarness level(options);
+    Sliders* s = level.sliders();
+    Ball* ball = level.ball();
     result.min_speed = s->min_speed;
     result.mintime = s->mintime;
-    engine.RunUntil([s] { return !s->ifCreatingCoin; }, 600);
 
     BotPlayer bot(options.bot, options.seed);
     bot.Press();
-    const long long startFrame = lb::Time::frameCount();
-    const long long maxFrames = static_cast<long long>((seconds + s->time + 30) * options.fps);
+    const long long maxFrames = static_cast<long long>((level.clipSeconds() + s->time + 30) * options.fps);
     long long frames = 0;
     while (!s->level_over && frames < maxFrames) {
       if (s->StartPlay) bot.Steer(*s, *ball);
-      engine.RunFrame();
+      level.engine().RunFrame();
       ++frames;
       if (options.afterFrame) options.afterFrame(frames);
     }
-    (void)startFrame;
     result.rhythms = static_cast<int>(s->rhythms.size());
     result.jumpRhythms = static_cast<int>(s->jumpRhythms.size());
     result.max_total_point = s->starLine ? s->starLine->max_total_point : 0;
-    if (PointCount* pc = scene.pointCount) {
+    if (PointCount* pc = level.scene().pointCount) {
       result.point = pc->point;
       result.perfectCount = pc->perfectCount;
       result.greatCount = pc->greatCount;
@@ -156,8 +187,6 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
     result.tiles_built = s->tiles_built;
     result.max_landing_error_ms = ball->max_landing_error_ms;
   }
-  lb::Tweens::KillAll();
-  lb::Audio::Shutdown();
   result.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
   return result;
 }

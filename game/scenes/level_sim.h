@@ -3,7 +3,11 @@
 // `lanebeat simulate`, the bot tests and the benchmarks run.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "game/gameplay/beat_map.h"
+#include "game/scenes/level_scene.h"
 
 enum class LevelBot { Perfect, Great, Idle, Random };
 
@@ -34,6 +38,45 @@ struct LevelSimResult {
 
 // Throws BeatMapError for a beat map that does not parse (before anything is built).
 LevelSimResult RunLevelSimulation(const LevelSimOptions& options);
+
+class Sliders;
+class Ball;
+namespace lb {
+class Engine;
+class AudioPlayer;
+}
+
+// A level built headless in its own engine with the beat map and a silent clip, laid out
+// and waiting for the first drag: the simulation and the tests drive it.
+class LevelHarness {
+public:
+  // Throws BeatMapError like RunLevelSimulation.
+  explicit LevelHarness(const LevelSimOptions& options);
+  ~LevelHarness();
+  LevelHarness(const LevelHarness&) = delete;
+  LevelHarness& operator=(const LevelHarness&) = delete;
+
+  lb::Engine& engine() { return *engine_; }
+  const LevelScene& scene() const { return scene_; }
+  Sliders* sliders() const { return scene_.sliders; }
+  Ball* ball() const { return scene_.ball; }
+  lb::AudioPlayer& audio() { return *audio_; }
+  float clipSeconds() const { return clipSeconds_; }
+
+  // The first drag: a press, a move past the drag threshold and back.
+  void StartWithDrag();
+  void RunFrames(int n);
+  bool RunUntil(const std::function<bool()>& pred, int maxFrames);
+
+private:
+  std::unique_ptr<lb::Engine> engine_;
+  std::unique_ptr<lb::AudioPlayer> audio_;
+  LevelScene scene_;
+  float clipSeconds_ = 0;
+};
+
+// The one line `simulate` prints on stderr for a beat map that cannot be played.
+std::string FormatBeatMapError(const std::string& file, const BeatMapError& e);
 
 std::string ToJson(const LevelSimResult& r);
 bool ParseBot(const std::string& name, LevelBot& bot);

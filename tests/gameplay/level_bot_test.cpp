@@ -51,3 +51,34 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PerfectBot,
                          [](const auto& info) { return std::string(info.param.fixture).substr(0, std::string(info.param.fixture).find('.')); });
 
 }  // namespace
+
+namespace {
+
+TEST(OtherBots, GreatLandsBesideTheCentreLineEveryTime) {
+  for (const char* f : {"plain.json", "heavy.json", "long.json"}) {
+    const LevelSimResult r = Play(f, LevelBot::Great);
+    EXPECT_TRUE(r.if_success) << f;
+    EXPECT_EQ(r.misses, 0) << f;
+    EXPECT_EQ(r.perfectCount, 0) << f;
+    EXPECT_GT(r.greatCount, 0) << f;
+    EXPECT_EQ(r.combo, 1) << f;
+    EXPECT_LT(r.point, r.max_total_point) << f;
+  }
+}
+
+TEST(OtherBots, IdleLosesThreeLivesAndStops) {
+  const LevelSimResult r = Play("plain.json", LevelBot::Idle);
+  EXPECT_FALSE(r.if_success);
+  EXPECT_EQ(r.misses, 3);
+  EXPECT_EQ(r.life, 0);
+  EXPECT_LT(r.tiles_built, 20);
+}
+
+TEST(OtherBots, RandomRepeatsForASeed) {
+  const LevelSimResult a = Play("dense.json", LevelBot::Random, 3, 7);
+  const LevelSimResult b = Play("dense.json", LevelBot::Random, 3, 7);
+  EXPECT_EQ(ToJson(a).substr(0, ToJson(a).find("\"wall_ms\"")), ToJson(b).substr(0, ToJson(b).find("\"wall_ms\"")));
+  EXPECT_GT(a.misses, 0);
+}
+
+}  // namespace
