@@ -16,7 +16,8 @@ inline uint32_t Pack(float r, float g, float b, float a) {
 }
 }  // namespace
 
-void DepthRaster::Begin(int width, int height, RectInt vp) {
+void DepthRaster::Begin(int width, int height, RectInt vp, Color fill) {
+  uint32_t fillPx = fill.a <= 0 ? 0u : Pack(fill.r, fill.g, fill.b, fill.a);
   if (width != width_ || height != height_) {
     width_ = width;
     height_ = height;
@@ -27,7 +28,7 @@ void DepthRaster::Begin(int width, int height, RectInt vp) {
   int x1 = std::clamp(vp.x + vp.width, 0, width), y1 = std::clamp(vp.y + vp.height, 0, height);
   viewport_ = {x0, y0, x1 - x0, y1 - y0};
   for (int y = y0; y < y1; ++y) {
-    std::fill_n(color_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, 0u);
+    std::fill_n(color_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, fillPx);
     std::fill_n(depth_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, 0.f);
   }
 }

@@ -22,8 +22,8 @@ struct RasterVertex {
 
 class DepthRaster {
 public:
-  // Clears colour to transparent and depth to "nothing drawn" inside the viewport.
-  void Begin(int width, int height, RectInt viewport);
+  // Clears colour (transparent unless given) and depth to "nothing drawn" inside the viewport.
+  void Begin(int width, int height, RectInt viewport, Color fill = Color::Clear());
   // Opaque pixels write depth; translucent ones blend over what is there and do not.
   void Triangle(const RasterVertex v[3], const Texture2D* texture);
   const uint8_t* pixels() const { return reinterpret_cast<const uint8_t*>(color_.data()); }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -203,22 +204,75 @@ void BeginFrame(Color clear) {
   SDL_RenderClear(g.renderer);
 }
 
+namespace {
+// An axis-aligned rectangle of one colour with straight texture coordinates: the software
+// renderer blits or fills these far faster than it rasterizes two triangles.
+bool AsRect(const DrawVertex* q, const int* idx, int base) {
+  static const int pattern[6] = {0, 1, 2, 0, 2, 3};
+  for (int k = 0; k < 6; ++k)
+    if (idx[k] != base + pattern[k]) return false;
+  const DrawVertex &a = q[0], &b = q[1], &c = q[2], &d = q[3];
+  if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+  bool verticalFirst = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+  return verticalFirst && a.u == b.u && b.v == c.v && c.u == d.u && d.v == a.v;
+}
+
+void DrawRect(SDL_Texture* native, const Texture2D* tex, const DrawVertex* q) {
+  Flush();
+  float x0 = std::min(q[0].x, q[2].x), x1 = std::max(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y), y1 = std::max(q[0].y, q[2].y);
+  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  const Color& c = q[0].color;
+  if (!native) {
+    SDL_SetRenderDrawColor(g.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderFillRectF(g.renderer, &dst);
+  } else {
+    float u0 = Mathf::Clamp01(q[0].u), u1 = Mathf::Clamp01(q[2].u), v0 = Mathf::Clamp01(q[0].v), v1 = Mathf::Clamp01(q[2].v);
+    int flip = SDL_FLIP_NONE;
+    // Which corner holds the smaller coordinate says whether the picture is mirrored.
+    if ((u1 < u0) != (q[2].x < q[0].x)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((v1 < v0) != (q[2].y < q[0].y)) flip |= SDL_FLIP_VERTICAL;
+    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * tw)), static_cast<int>(std::lround(std::min(v0, v1) * th)),
+                 std::max(1, static_cast<int>(std::lround(std::fabs(u1 - u0) * tw))), std::max(1, static_cast<int>(std::lround(std::fabs(v1 - v0) * th)))};
+    SDL_SetTextureColorMod(native, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(native, ToByte(c.a));
+    SDL_RenderCopyExF(g.renderer, native, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+  g.stats.drawCalls++;
+  g.stats.triangles += 2;
+}
+}  // namespace
+
 void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
   if (!g.renderer || vertices.empty() || indices.empty()) return;
-  Texture2D* tex = const_cast<Texture2D*>(texture ? texture : Texture2D::White().get());
-  SDL_Texture* native = tex->Native();
-  if (native != g.batchTexture) {
-    Flush();
-    g.batchTexture = native;
+  // Plain colour needs no texture, and untextured triangles take SDL's faster fill path.
+  bool plain = !texture || texture == Texture2D::White().get();
+  SDL_Texture* native = plain ? nullptr : const_cast<Texture2D*>(texture)->Native();
+  if (!plain && !native) return;
+  size_t i = 0;
+  while (i < indices.size()) {
+    // Quads that are screen rectangles go as blits; the rest as triangles.
+    if (i + 6 <= indices.size() && indices[i] >= 0 && static_cast<size_t>(indices[i]) + 4 <= vertices.size() &&
+        AsRect(vertices.data() + indices[i], indices.data() + i, indices[i])) {
+      DrawRect(native, texture, vertices.data() + indices[i]);
+      i += 6;
+      continue;
+    }
+    if (native != g.batchTexture || (g.indices.empty() && g.vertices.empty())) {
+      Flush();
+      g.batchTexture = native;
+    }
+    for (int k = 0; k < 3 && i < indices.size(); ++k, ++i) {
+      int vi = indices[i];
+      if (vi < 0 || static_cast<size_t>(vi) >= vertices.size()) continue;
+      const DrawVertex& v = vertices[static_cast<size_t>(vi)];
+      // SDL's software path drops a textured triangle whose coordinates stray outside 0..1,
+      // even by a rounding error, so they are kept inside.
+      g.vertices.push_back(SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                                      {Mathf::Clamp01(v.u), Mathf::Clamp01(v.v)}});
+      g.indices.push_back(static_cast<int>(g.vertices.size()) - 1);
+    }
   }
-  int base = static_cast<int>(g.vertices.size());
-  for (const DrawVertex& v : vertices) {
-    // SDL's software path drops a textured triangle whose coordinates stray outside 0..1,
-    // even by a rounding error, so they are kept inside.
-    g.vertices.push_back(SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
-                                    {Mathf::Clamp01(v.u), Mathf::Clamp01(v.v)}});
-  }
-  for (int i : indices) g.indices.push_back(base + i);
 }
 
 void SetClip(std::optional<RectInt> clip) {
@@ -230,17 +284,27 @@ void SetClip(std::optional<RectInt> clip) {
 
 std::optional<RectInt> Clip() { return g.clip; }
 
-void DrawImage(const uint8_t* rgba, int w, int h, RectInt region) {
+void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
   if (!g.renderer || w <= 0 || h <= 0 || region.width <= 0 || region.height <= 0) return;
   Flush();
+  if (opaque && g.target && w == g.target->w && h == g.target->h && !g.clip) {
+    // Offscreen, an opaque world is copied straight into the frame.
+    SDL_RenderFlush(g.renderer);
+    for (int y = region.y; y < region.y + region.height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(g.target->pixels) + static_cast<ptrdiff_t>(y) * g.target->pitch + region.x * 4,
+                  rgba + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(region.x)) * 4, static_cast<size_t>(region.width) * 4);
+    }
+    g.stats.drawCalls++;
+    return;
+  }
   if (!g.image || g.imageW != w || g.imageH != h) {
     if (g.image) SDL_DestroyTexture(g.image);
     g.image = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!g.image) return;
-    SDL_SetTextureBlendMode(g.image, SDL_BLENDMODE_BLEND);
     g.imageW = w;
     g.imageH = h;
   }
+  SDL_SetTextureBlendMode(g.image, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Rect r{region.x, region.y, region.width, region.height};
   SDL_UpdateTexture(g.image, &r, rgba + (static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x)) * 4, w * 4);
   SDL_RenderCopy(g.renderer, g.image, &r, &r);

@@ -54,8 +54,9 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
 // Scissor in frame pixels; nullopt draws everywhere.
 void SetClip(std::optional<RectInt> clip);
 std::optional<RectInt> Clip();
-// Composites a w x h RGBA picture (straight alpha) over the frame inside `region`.
-void DrawImage(const uint8_t* rgba, int w, int h, RectInt region);
+// Composites a w x h RGBA picture (straight alpha) over the frame inside `region`; an
+// opaque picture simply replaces what is there.
+void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque = false);
 void EndFrame();
 
 // Backend handles for the texture cache and the text renderer.

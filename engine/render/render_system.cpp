@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -23,8 +24,8 @@ std::vector<Pass>& Passes() {
   static std::vector<Pass> p;
   return p;
 }
-std::vector<std::function<void(Camera*, bool)>>& CameraPasses() {
-  static std::vector<std::function<void(Camera*, bool)>> p;
+std::vector<std::function<bool(Camera*, bool)>>& CameraPasses() {
+  static std::vector<std::function<bool(Camera*, bool)>> p;
   return p;
 }
 Vector3 gLight = Vector3{0.35f, -0.8f, 0.5f}.Normalized();
@@ -209,9 +210,11 @@ public:
     }
   }
 
-  void Flush(RectInt viewport) {
+  // With `background` the world is opaque: its clear colour is part of the picture.
+  void Flush(RectInt viewport, std::optional<Color> background) {
     int W = FrameWidth(), H = FrameHeight();
-    gRaster.Begin(W, H, viewport);
+    if (tris_.empty() && !background) return;
+    gRaster.Begin(W, H, viewport, background ? Color{background->r, background->g, background->b, 1} : Color::Clear());
     // Opaque first, near to far so hidden pixels are rejected early; then translucent ones
     // far to near (by sorting order first), each testing against the opaque depth.
     std::vector<const Tri*> opaque, translucent;
@@ -227,7 +230,7 @@ public:
     for (const Tri* t : translucent) gRaster.Triangle(t->v, t->texture);
     triangles_ = static_cast<int>(tris_.size());
     tris_.clear();
-    DrawImage(gRaster.pixels(), W, H, gRaster.viewport());
+    DrawImage(gRaster.pixels(), W, H, gRaster.viewport(), background.has_value());
   }
   int triangles() const { return triangles_; }
 
@@ -259,7 +262,7 @@ void AddOverlayPass(int order, std::function<void()> pass) {
   std::stable_sort(Passes().begin(), Passes().end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
 }
 
-void AddCameraPass(std::function<void(Camera*, bool)> pass) { CameraPasses().push_back(std::move(pass)); }
+void AddCameraPass(std::function<bool(Camera*, bool)> pass) { CameraPasses().push_back(std::move(pass)); }
 
 int LastWorldTriangleCount() { return gWorldTriangles; }
 
@@ -287,8 +290,12 @@ void RenderFrame() {
         static const int qi[6] = {0, 1, 2, 0, 2, 3};
         Draw(nullptr, q, qi);
       }
+      bool backdrop = false;
+      for (auto& cp : CameraPasses()) backdrop = cp(cam, true) || backdrop;
+      // Nothing behind the world yet: it can be drawn opaque over its own clear colour.
+      std::optional<Color> opaque;
+      if (first && !backdrop && cam->clearFlags == CameraClearFlags::SolidColor) opaque = cam->backgroundColor;
       first = false;
-      for (auto& cp : CameraPasses()) cp(cam, true);
       SetClip(vp);
       WorldPass pass(*cam);
       for (Renderer* r : Renderer::All()) {
@@ -298,7 +305,7 @@ void RenderFrame() {
       }
       for (ParticleSystem* ps : ParticleSystem::All())
         if (!ps->IsDestroying() && ps->isActiveAndEnabled() && !UnderCanvas(ps)) pass.AddParticles(ps);
-      pass.Flush(vp);
+      pass.Flush(vp, opaque);
       gWorldTriangles += pass.triangles();
       for (auto& cp : CameraPasses()) cp(cam, false);
     }

@@ -18,7 +18,8 @@ void EnsureSystems();
 void AddOverlayPass(int order, std::function<void()> pass);
 
 // Passes drawn for each camera, before its world geometry (backdrop canvases) and after it.
-void AddCameraPass(std::function<void(Camera* camera, bool beforeWorld)> pass);
+// A pass returns whether it drew anything.
+void AddCameraPass(std::function<bool(Camera* camera, bool beforeWorld)> pass);
 
 // Draws one frame now (the render hook calls it; tests may too).
 void RenderFrame();

@@ -239,12 +239,13 @@ void OverlayPass() {
   DrawItems(canvases, Collect(canvases, 0));
 }
 
-void CameraPass(Camera* cam, bool before) {
-  if (!render::IsOpen()) return;
+bool CameraPass(Camera* cam, bool before) {
+  if (!render::IsOpen()) return false;
   if (before) PlaceAndLayOut();
   auto canvases = OrderedCanvases(cam, before ? 0 : 1);
-  if (canvases.empty()) return;
+  if (canvases.empty()) return false;
   DrawItems(canvases, Collect(canvases, 0));
+  return true;
 }
 
 void Raycast(Vector2 screen, std::vector<RaycastResult>& out) {
