@@ -1,6 +1,7 @@
 #pragma once
 // How the game runs: in a window or headless, played by a person or by a bot.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct GameOptions {
@@ -17,4 +18,7 @@ struct GameOptions {
   std::string screenshot;      // PNG of the last frame (headless)
   long long frames = -1;       // stop after this many frames (-1: no limit)
   std::string song;            // song id to start with (stored as the selected song)
+  bool stopAtHome = false;     // end once the level scene shows its home screen (start-up timing)
+  // Told each finished level's JSON line (tests and tools; the line is printed with json).
+  std::function<void(const std::string&)> onLevelFinished;
 };

@@ -14,6 +14,8 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/net/network.h"
+#include "engine/core/main_thread.h"
+#include "engine/storage/background_worker.h"
 #include "engine/storage/persistent_data.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/tween/tween.h"
@@ -52,7 +54,8 @@ std::string FinishedLevelJson() {
   return j.dump();
 }
 
-int RunGame(const GameOptions& o) {
+namespace {
+int RunGameOnce(const GameOptions& o) {
   AutoplayBot::Kind kind = AutoplayBot::Kind::Perfect;
   if (!AutoplayBot::Parse(o.bot, kind)) {
     std::fprintf(stderr, "unknown bot \"%s\" (perfect, great, idle, random)\n", o.bot.c_str());
@@ -96,13 +99,19 @@ int RunGame(const GameOptions& o) {
     engine.RunFrame();
     ++frames;
     if (o.frames >= 0 && frames >= o.frames) break;
-    if (!o.autoplay) continue;
     const std::string scene = lb::SceneManager::GetActiveScene().name;
+    if (o.stopAtHome && scene == "MainGame" && LevelFlow::Instance && LevelFlow::Instance->loaded) break;
+    if (!o.autoplay) continue;
     if (scene == "MainGame" && Sliders::sliders && LevelFlow::Instance) {
       Sliders* s = Sliders::sliders;
       reported = false;
       ++levelFrames;
-      if (LevelFlow::Instance->loaded && !s->ifCreatingCoin && (!s->StartPlay || s->if_continue) && !s->if_miss) {
+      // Let go once the run has stopped or the last landing is behind: the press must not
+      // outlive the play area it was made on.
+      if ((s->if_success || s->if_miss || s->level_over) && bot.pressed()) {
+        bot.Release();
+      } else if (LevelFlow::Instance->loaded && !s->ifCreatingCoin && (!s->StartPlay || s->if_continue) && !s->if_miss &&
+                 !s->if_success) {
         bot.Press();
       } else if (s->StartPlay && Ball::Instance) {
         bot.Steer(*s, *Ball::Instance);
@@ -113,20 +122,25 @@ int RunGame(const GameOptions& o) {
         break;
       }
     } else if (scene == "Settlement" && Settlement::Instance) {
-      if (bot.pressed()) bot.Release();
       levelFrames = 0;
       Settlement* st = Settlement::Instance;
       if (st->if_played_animation || !st->hasStarted()) continue;
       if (!reported) {
         reported = true;
         ++finished;
-        if (o.json) std::printf("%s\n", FinishedLevelJson().c_str());
+        const std::string line = FinishedLevelJson();
+        if (o.json) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+        if (o.onLevelFinished) o.onLevelFinished(line);
         if (finished >= o.plays) break;
         st->PressNextButton();
       }
     }
   }
+  // Loads still in flight finish while their owners are alive; nothing of this run may
+  // resume inside a later one.
+  lb::BackgroundWorker::WaitIdle();
+  engine.RunFrames(2);
   lb::PlayerPrefs::Save();
   lb::Tweens::KillAll();
   if (!o.recordAudio.empty()) lb::Audio::StopRecording();
@@ -134,4 +148,11 @@ int RunGame(const GameOptions& o) {
   GameManager::MakeServices = nullptr;
   FlowScenes::MainGameBuilder = nullptr;
   return exitCode;
+}
+}  // namespace
+
+int RunGame(const GameOptions& o) {
+  const int code = RunGameOnce(o);
+  lb::MainThread::Clear();
+  return code;
 }
