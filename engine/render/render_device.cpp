@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -32,6 +33,7 @@ struct Device {
   std::optional<RectInt> clip;
   FrameStats stats, lastStats;
   std::string pendingShot;  // window mode saves at the end of the next frame
+  bool blitRects = true;    // see BeginFrame
   SDL_Texture* image = nullptr;  // the world picture, refilled every frame
   int imageW = 0, imageH = 0;
 };
@@ -194,6 +196,15 @@ Color ReadPixel(int x, int y) {
 
 void BeginFrame(Color clear) {
   g.stats = {};
+  // The software renderer rounds each scaled blit on its own, which opens seams between the
+  // slices of a panel; when it scales (a resized window) rectangles go as triangles instead.
+  if (g.renderer) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(g.renderer, &sx, &sy);
+    SDL_RendererInfo info;
+    bool software = SDL_GetRendererInfo(g.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    g.blitRects = !software || (sx == 1.f && sy == 1.f);
+  }
   g.vertices.clear();
   g.indices.clear();
   g.batchTexture = nullptr;
@@ -220,6 +231,10 @@ bool AsRect(const DrawVertex* q, const int* idx, int base) {
 void DrawRect(SDL_Texture* native, const Texture2D* tex, const DrawVertex* q) {
   Flush();
   float x0 = std::min(q[0].x, q[2].x), x1 = std::max(q[0].x, q[2].x), y0 = std::min(q[0].y, q[2].y), y1 = std::max(q[0].y, q[2].y);
+  // Edges snap to whole pixels the same way for neighbours, so slices of one panel neither
+  // overlap nor leave a seam when the canvas is scaled.
+  x0 = std::round(x0); x1 = std::round(x1); y0 = std::round(y0); y1 = std::round(y1);
+  if (x1 <= x0 || y1 <= y0) return;
   SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   const Color& c = q[0].color;
   if (!native) {
@@ -252,7 +267,7 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
   size_t i = 0;
   while (i < indices.size()) {
     // Quads that are screen rectangles go as blits; the rest as triangles.
-    if (i + 6 <= indices.size() && indices[i] >= 0 && static_cast<size_t>(indices[i]) + 4 <= vertices.size() &&
+    if (g.blitRects && i + 6 <= indices.size() && indices[i] >= 0 && static_cast<size_t>(indices[i]) + 4 <= vertices.size() &&
         AsRect(vertices.data() + indices[i], indices.data() + i, indices[i])) {
       DrawRect(native, texture, vertices.data() + indices[i]);
       i += 6;
@@ -317,8 +332,14 @@ void EndFrame() {
   if (!g.renderer) return;
   if (g.window) {
     if (!g.pendingShot.empty()) {
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, SDL_PIXELFORMAT_RGBA32);
+      // SDL reads the frame at the window's resolution, not the logical one.
       SDL_RenderSetClipRect(g.renderer, nullptr);
+      SDL_Rect vp;
+      float sx = 1, sy = 1;
+      SDL_RenderGetViewport(g.renderer, &vp);
+      SDL_RenderGetScale(g.renderer, &sx, &sy);
+      int pw = static_cast<int>(std::ceil(static_cast<float>(vp.w) * sx)) + 1, ph = static_cast<int>(std::ceil(static_cast<float>(vp.h) * sy)) + 1;
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
       if (s && SDL_RenderReadPixels(g.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) WritePng(s, g.pendingShot);
       if (s) SDL_FreeSurface(s);
       g.pendingShot.clear();
