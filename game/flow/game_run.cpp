@@ -139,8 +139,12 @@ int RunGameOnce(const GameOptions& o) {
   }
   // Loads still in flight finish while their owners are alive; nothing of this run may
   // resume inside a later one.
-  lb::BackgroundWorker::WaitIdle();
-  engine.RunFrames(2);
+  for (lb::GameObject* go : lb::AllGameObjects())
+    go->ForEachComponent([](lb::Component* c) { c->StopAllCoroutines(); });
+  for (int i = 0; i < 8; ++i) {
+    lb::BackgroundWorker::WaitIdle();
+    engine.RunFrame();
+  }
   lb::PlayerPrefs::Save();
   lb::Tweens::KillAll();
   if (!o.recordAudio.empty()) lb::Audio::StopRecording();
