@@ -209,6 +209,10 @@ bool IsLandingKind(const std::string& k) {
 
 RhythmList Parse(std::string_view json) {
   if (auto fast = ParseFast(json)) return std::move(*fast);
+  return ParseReference(json);
+}
+
+RhythmList ParseReference(std::string_view json) {
   Reader reader;
   nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
   return std::move(reader.out);

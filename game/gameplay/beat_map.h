@@ -28,6 +28,8 @@ inline constexpr float LeadInMs = 2000.f;
 // Parses beat-map JSON text; throws BeatMapError. A "light" at exactly the time of the
 // "heavy" kept just before it is dropped (authoring tools emit both for one beat).
 RhythmList Parse(std::string_view json);
+// The streaming reader alone: the reference Parse's fast path must agree with.
+RhythmList ParseReference(std::string_view json);
 
 // Keeps the entries a trial song of catalogue order orderNumber plays (orders below 3
 // are cut to orderNumber x 15 s + 30 s of level clock).
