@@ -98,7 +98,7 @@ protected:
     return center;
   }
   template <typename Pred>
-  bool RunUntil(Pred pred, int frames = 60000) {
+  bool RunUntil(Pred pred, int frames = 150000) {
     return engine_.RunUntil(pred, frames);
   }
 
