@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_device.h"
@@ -108,6 +109,13 @@ void BuildRenderDemoScene() {
   trail->shape.angle = 40;
   trail->emission.rateOverTime = 60;
   ball->transform()->SetEulerAngles({-90, 0, 0});  // the trail streams back towards the camera
+  // One hop per beat at 120 beats a minute.
+  auto hop = AnimationClip::Create("Hop", 0.5f, WrapMode::Loop);
+  hop->Add("", AnimatedProperty::LocalPositionY, AnimationCurve{{{0, 0.9f}, {0.25f, 2.4f}, {0.5f, 0.9f}}});
+  auto* hopper = ball->AddComponent<Animation>();
+  hopper->clip = hop;
+  hopper->AddClip(hop, "Hop");
+  (*hopper)["Hop"]->time = 0.2f;
 
   // Canvas: title, score bar, a button and the five scripts the game is translated into.
   GameObject* canvasGo = GameObject::CreateUI("Canvas");
@@ -164,8 +172,11 @@ void BuildRenderDemoScene() {
   btnImg->sprite = RoundedPanel(60);
   btnImg->type = Image::Type::Sliced;
   btnImg->color = Color::Hex(0xFF4FA3);
-  btn->AddComponent<Button>();
-  Label(btn->transform(), "PLAY", 80, Color::White(), TextAnchor::MiddleCenter, {0.5f, 0.5f}, {}, {520, 150});
+  Text* playLabel = Label(btn->transform(), "PLAY", 80, Color::White(), TextAnchor::MiddleCenter, {0.5f, 0.5f}, {}, {520, 150});
+  Ref<Text> labelRef(playLabel);
+  btn->AddComponent<Button>()->onClick.AddListener([labelRef, n = 0]() mutable {
+    if (Text* t = labelRef.Get()) t->text = "PLAY x" + std::to_string(++n);
+  });
 
   // Radial fill, as the revive countdown uses.
   GameObject* ring = GameObject::CreateUI("Countdown", root);
