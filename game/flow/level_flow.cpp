@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/transform.h"
+#include "engine/tween/shortcuts.h"
+#include "game/flow/level_panels.h"
+#include "game/gameplay/ball.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "game/flow/game_manager.h"
@@ -26,7 +31,67 @@ void LevelFlow::BuildMainGame() {
   options.withArt = false;
   options.audio = Catalogue() ? Catalogue()->MusicPlayer() : nullptr;
   LevelScene scene = BuildLevelScene(options);
-  scene.sliders->gameObject()->AddComponent<LevelFlow>();
+  auto* flow = scene.sliders->gameObject()->AddComponent<LevelFlow>();
+
+  lb::GameObject* ui = lb::GameObject::CreateUI("LevelPanels");
+  ui->rectTransform()->SetSizeDelta({1080, 1920});
+  flow->forfunctionalgroup = lb::GameObject::CreateUI("forfunctionalgroup", ui->transform());
+  flow->forgame = lb::GameObject::CreateUI("forgame", ui->transform());
+  flow->forgame->SetActive(false);
+  flow->stopbtn = lb::GameObject::CreateUI("stopbtn", ui->transform());
+  flow->stopbtn->SetActive(false);
+  lb::GameObject* miss = lb::GameObject::CreateUI("misspanel", ui->transform());
+  lb::GameObject::CreateUI("reviveBtn", miss->transform());
+  flow->countDown = miss->AddComponent<CountDown>();
+  miss->SetActive(false);
+  flow->misspanel = miss;
+  lb::GameObject* pause = lb::GameObject::CreateUI("Pause", ui->transform());
+  flow->pausePanel = pause->AddComponent<Pause>();
+  pause->SetActive(false);
+  flow->ad = lb::GameObject::CreateUI("Ad", ui->transform())->AddComponent<Ad>();
+}
+
+void LevelFlow::RunStopped() {
+  Sliders* s = sliders();
+  if (!s) return;
+  if (Ball::Instance && Ball::Instance->revive) {
+    LoseLevel();
+  } else if (LevelSettings::IsNewPlayer()) {
+    // A new player never sees the revive offer: every stop is revived at once.
+    s->Continue();
+    if (Ball::Instance) Ball::Instance->Revive();
+  } else {
+    OpenReviveOffer();
+  }
+}
+
+void LevelFlow::OpenReviveOffer() {
+  if (!misspanel) return;
+  misspanel->transform()->SetLocalScale({0.9f, 0.9f, 0});
+  misspanel->SetActive(true);
+  lb::DOScale(misspanel->transform(), 1.f, 0.1f).SetEase(lb::Ease::Linear);
+  if (Sliders* s = sliders()) s->if_success = false;
+  if (Catalogue()) Catalogue()->PlayOneShot("复活倒计时", 0.5f);
+}
+
+void LevelFlow::PressRevive() {
+  if (!misspanel || !misspanel->activeSelf()) return;
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "广告复活", "view_show", "复活"});
+  if (countDown) countDown->speed = 0;
+  if (ad) ad->ShowPanel("sliders");
+}
+
+void LevelFlow::LoseLevel() {
+  Sliders* s = sliders();
+  if (!s || s->level_over) return;
+  s->level_over = true;
+  s->FinishEventHandler.Invoke();
+  OnLevelEnd(false);
+}
+
+void LevelFlow::PressPause() {
+  Sliders* s = sliders();
+  if (pausePanel && s && s->StartPlay && !s->ifPause) pausePanel->Show();
 }
 
 void LevelFlow::Awake() { Instance = this; }
@@ -144,6 +209,9 @@ void LevelFlow::Update() {
   if (!s->StartPlay) return;
   if (!started_) {
     started_ = true;
+    if (forfunctionalgroup) forfunctionalgroup->SetActive(false);
+    if (forgame) forgame->SetActive(true);
+    if (stopbtn) stopbtn->SetActive(true);
     RLAdsManager::Instance()->DotEvent("UE", "view_show", "关卡");
     RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "开始", "level_name", musicName});
     if (FlowServices* cat = Catalogue()) {

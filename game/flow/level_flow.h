@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 
 class Sliders;
+class Pause;
+class CountDown;
+class Ad;
 
 class LevelFlow : public lb::Component {
 public:
@@ -23,6 +27,13 @@ public:
   std::vector<std::pair<std::string, float>> starlist;
   bool loaded = false;
   bool loadFailed = false;
+  // Home menus, the in-level display and the pause button: home until play starts.
+  lb::Ref<lb::GameObject> forfunctionalgroup, forgame, stopbtn;
+  // The revive offer, holding the revive button and the countdown.
+  lb::Ref<lb::GameObject> misspanel;
+  lb::Ref<CountDown> countDown;
+  lb::Ref<Pause> pausePanel;
+  lb::Ref<Ad> ad;
 
   void Awake() override;
   void Start() override;
@@ -34,6 +45,16 @@ public:
 
   // Builds "MainGame": the level's content with this flow on its director.
   static void BuildMainGame();
+
+  // The run has stopped for good (no lives left, or any stop of a new player), 1.5 s later.
+  void RunStopped();
+  void OpenReviveOffer();
+  // The revive offer's button.
+  void PressRevive();
+  // A lost level: every tile and coin is parked and the results open.
+  void LoseLevel();
+  // The pause button.
+  void PressPause();
 
 private:
   Sliders* sliders() const;

@@ -27,6 +27,16 @@ public:
   std::vector<std::string> oneShots;
   lb::AudioClipPtr playing;
   bool built = false;
+  lb::AudioPlayer player;
+  // Every song's beat map: lights every 600 ms; every clip lasts clipSeconds.
+  int entries = 20;
+  float clipSeconds = 100;
+  lb::AudioPlayer* MusicPlayer() override { return &player; }
+  std::string BeatMap() const {
+    std::string out = "[";
+    for (int i = 0; i < entries; ++i) out += (i ? "," : "") + std::string("{\"time\":") + std::to_string(1000 + 600 * i) + ",\"pressKey\":\"light\"}";
+    return out + "]";
+  }
 
   bool IsBuilt() const override { return built; }
   void StartContentLabel() override { Stored::SetString("AALabel", label); }
@@ -60,27 +70,37 @@ public:
   void LoadClip(const std::string& id, std::function<void(lb::AudioClipPtr)> ok, std::function<void()> fail) override {
     ++clipLoads;
     bool bad = failClip.count(id) > 0;
-    lb::MainThread::Post([id, ok, fail, bad] {
+    const int frames = static_cast<int>(clipSeconds * 8000);
+    lb::MainThread::Post([id, ok, fail, bad, frames] {
       if (bad) fail();
-      else ok(lb::AudioClip::Create(id, 44100 * 40, 1, 44100));
+      else ok(lb::AudioClip::Create(id, frames, 1, 8000));
     });
   }
   void LoadJson(const std::string& id, std::function<void(const std::string&)> ok, std::function<void()> fail) override {
     ++jsonLoads;
     bool bad = failJson.count(id) > 0;
-    lb::MainThread::Post([ok, fail, bad] {
+    std::string map = BeatMap();
+    lb::MainThread::Post([ok, fail, bad, map] {
       if (bad) fail();
-      else ok(R"({"list":[]})");
+      else ok(map);
     });
   }
   void LoadCover(const std::string& id, std::function<void(const std::string&)> ok) override {
     lb::MainThread::Post([id, ok] { ok(id); });
   }
   void InitSound() override {}
-  void AudioPlay(lb::AudioClipPtr clip, bool) override { playing = std::move(clip); }
-  void AudioPause() override {}
-  void AudioUnPause() override {}
-  void AudioStop() override { playing.reset(); }
+  void AudioPlay(lb::AudioClipPtr clip, bool loop) override {
+    playing = clip;
+    player.SetClip(std::move(clip));
+    player.SetLoop(loop);
+    player.Play();
+  }
+  void AudioPause() override { player.Pause(); }
+  void AudioUnPause() override { player.UnPause(); }
+  void AudioStop() override {
+    playing.reset();
+    player.Stop();
+  }
   void PlayOneShot(const std::string& name, float) override { oneShots.push_back(name); }
 };
 

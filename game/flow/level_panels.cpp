@@ -1,0 +1,100 @@
+#include "game/flow/level_panels.h"
+
+#include "engine/core/rect_transform.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_flow.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/sliders.h"
+#include "game/sdk/rl_ads_manager.h"
+
+Pause* Pause::Instance = nullptr;
+CountDown* CountDown::Instance = nullptr;
+Ad* Ad::Instance = nullptr;
+
+void Pause::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  // A level left while paused must not leave the game frozen.
+  if (shown_) lb::Time::SetTimeScale(1);
+}
+
+void Pause::Show() {
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "暂停", "view_show", "关卡"});
+  gameObject()->SetActive(true);
+  shown_ = true;
+  lb::Time::SetTimeScale(0);
+  if (Sliders* s = Sliders::sliders) {
+    s->ifPause = true;
+    if (s->audio) s->audio->Pause();
+  }
+}
+
+void Pause::Hide() {
+  shown_ = false;
+  lb::Time::SetTimeScale(1);
+  if (Sliders* s = Sliders::sliders) {
+    s->ifPause = false;
+    if (s->audio) s->audio->UnPause();
+  }
+  gameObject()->SetActive(false);
+}
+
+void Pause::Quit() {
+  if (Sliders* s = Sliders::sliders) {
+    if (!s->FinishEventHandler.empty()) s->FinishEventHandler.Invoke();
+    s->level_over = true;
+  }
+  Hide();
+  lb::SceneManager::LoadScene("LoadingGame");
+}
+
+void CountDown::OnEnable() {
+  elapsed = 0;
+  speed = 1;
+  ended_ = false;
+  const std::string name = LevelFlow::Instance ? LevelFlow::Instance->musicName : "";
+  RLAdsManager::Instance()->DotEvent("UE", "view_show", "复活");
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "复活", "level_name", name});
+}
+
+void CountDown::Update() {
+  elapsed += lb::Time::deltaTime() * speed;
+  if (isPlaying() || ended_) return;
+  ended_ = true;
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"view_show", "复活", "view_state", "倒计时结束"});
+  if (LevelFlow::Instance) LevelFlow::Instance->LoseLevel();
+}
+
+void CountDown::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void Ad::Awake() {
+  Instance = this;
+  panel = gameObject();
+  if (lb::RectTransform* rt = gameObject()->rectTransform()) {
+    GameManager* gm = GameManager::Instance();
+    rt->SetSizeDelta({gm->ScreenWidth(), gm->ScreenHeight()});
+  }
+  gameObject()->SetActive(false);
+}
+
+void Ad::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void Ad::ShowPanel(const std::string& type) {
+  if (panel) panel->SetActive(true);
+  playAdType = type;
+  if (type == "sliders") {
+    if (LevelFlow::Instance && LevelFlow::Instance->misspanel) LevelFlow::Instance->misspanel->SetActive(false);
+    if (Sliders::sliders) Sliders::sliders->Continue();
+    if (Ball::Instance) Ball::Instance->Revive();
+  }
+  HidePanel();
+}
+
+void Ad::HidePanel() {
+  if (panel) panel->SetActive(false);
+}

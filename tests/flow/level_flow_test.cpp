@@ -1,0 +1,185 @@
+// The level scene's flow through the real level objects, in the simulated clock.
+#include "engine/audio/audio.h"
+#include "engine/core/time.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
+#include "engine/tween/tween.h"
+#include "game/core/object_pool.h"
+#include "game/flow/flow_scenes.h"
+#include "game/flow/level_flow.h"
+#include "game/flow/level_panels.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/sliders.h"
+#include "tests/flow/flow_fixture.h"
+
+namespace {
+
+struct Level : flow_test::FlowFixture {
+  Level() {
+    lb::Audio::Init({lb::AudioDeviceKind::Null});
+    lb::Input::Reset();
+    lb::EnsureInputSystem();
+    ObjectPool::ResetForTests();
+    MakeRootWithStores();
+    gm->configCenter->SetIsNewPlayer(false);
+    FlowScenes::MainGameBuilder = LevelFlow::BuildMainGame;
+    FlowScenes::Register();
+  }
+  ~Level() override {
+    FlowScenes::MainGameBuilder = nullptr;
+    lb::Time::SetTimeScale(1);
+    lb::Tweens::KillAll();
+    lb::Audio::Shutdown();
+  }
+  Sliders* Open(const std::string& song = "EN003") {
+    Stored::SetString("SelectedMusic", song);
+    lb::SceneManager::LoadSceneImmediate("MainGame");
+    engine.RunUntil([] { return LevelFlow::Instance && LevelFlow::Instance->loaded && !Sliders::sliders->ifCreatingCoin; }, 600);
+    return Sliders::sliders;
+  }
+  void Start() {
+    Sliders::sliders->OnPlaying(-1);
+    engine.RunFrames(2);
+  }
+};
+
+TEST_F(Level, TheHomeScreenPreviewsTheSongUntilPlayStarts) {
+  services->stars["EN003"] = 2;
+  Sliders* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->StartPlay);
+  EXPECT_EQ(services->player.clip(), s->level_use_clip);
+  EXPECT_TRUE(services->player.loop());
+  EXPECT_TRUE(services->player.isPlaying());
+  EXPECT_EQ(gm->playingItem, s->level_use_clip);
+  EXPECT_EQ(LevelFlow::Instance->musicName, "Third");
+  ASSERT_EQ(LevelFlow::Instance->starlist.size(), 3u);
+  EXPECT_EQ(LevelFlow::Instance->starlist[1].first, "02.结算界面/点亮星星");
+  EXPECT_EQ(LevelFlow::Instance->starlist[2].first, "01.主场景/未点亮星星");
+  EXPECT_EQ(Stored::SongRecord("EN003"), 0);  // opening a song unlocks it
+  EXPECT_TRUE(Tracked(R"({"eventName":"UE","data":{"view_show":"首页"},"level":10})"));
+  EXPECT_TRUE(Tracked(R"({"eventName":"level","data":{"level_status":"待机","level_name":"Third"},"level":10})"));
+  EXPECT_TRUE(LevelFlow::Instance->forfunctionalgroup->activeSelf());
+  Start();
+  EXPECT_TRUE(s->StartPlay);
+  EXPECT_FALSE(LevelFlow::Instance->forfunctionalgroup->activeSelf());
+  EXPECT_TRUE(LevelFlow::Instance->stopbtn->activeSelf());
+  EXPECT_EQ(services->PlayNum("EN003"), 1);
+  EXPECT_EQ(gm->playerCenter->ConsumeMusicNum(), 1);
+  EXPECT_TRUE(Tracked(R"({"eventName":"level","data":{"level_status":"开始","level_name":"Third"},"level":10})"));
+}
+
+TEST_F(Level, TrialSongsPlayACutClip) {
+  struct { const char* song; int order; float seconds; } cases[] = {{"EN001", 0, 30}, {"EN002", 2, 60}, {"EN003", 3, 100}};
+  for (auto c : cases) {
+    services->songs[c.order == 0 ? 0 : c.order == 2 ? 1 : 2].orderNumber = c.order;
+    Sliders* s = Open(c.song);
+    ASSERT_TRUE(s && s->level_use_clip) << c.song;
+    EXPECT_NEAR(s->level_use_clip->length(), c.seconds, 0.01f) << c.song;
+  }
+}
+
+TEST_F(Level, PauseStopsGameTimeAndTheSongAndQuittingParksEveryTile) {
+  Sliders* s = Open();
+  Start();
+  engine.RunSeconds(3);
+  ASSERT_GT(s->tiles_built, 0);
+  LevelFlow::Instance->PressPause();
+  EXPECT_TRUE(s->ifPause);
+  EXPECT_EQ(lb::Time::timeScale(), 0.f);
+  EXPECT_FALSE(services->player.isPlaying());
+  const float levelTime = s->level_time;
+  const float audioTime = services->player.time();
+  engine.RunSeconds(1);
+  EXPECT_FLOAT_EQ(s->level_time, levelTime);
+  EXPECT_FLOAT_EQ(services->player.time(), audioTime);
+  EXPECT_TRUE(Tracked(R"({"eventName":"UE","data":{"button":"暂停","view_show":"关卡"},"level":10})"));
+  LevelFlow::Instance->pausePanel->Hide();
+  EXPECT_EQ(lb::Time::timeScale(), 1.f);
+  EXPECT_TRUE(services->player.isPlaying());
+  engine.RunSeconds(0.5);
+  EXPECT_GT(s->level_time, levelTime);
+
+  LevelFlow::Instance->PressPause();
+  LevelFlow::Instance->pausePanel->Quit();
+  EXPECT_EQ(lb::Time::timeScale(), 1.f);
+  size_t parked = 0;
+  for (const auto& [name, list] : ObjectPool::Instance()->pool)
+    for (const auto& go : list)
+      if (go && !go->activeSelf()) ++parked;
+  EXPECT_GE(parked, static_cast<size_t>(s->tiles_built));
+  engine.RunFrame();
+  EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "LoadingGame");
+}
+
+TEST_F(Level, TheReviveOfferRevivesOnceAndItsCountdownEndsTheLevel) {
+  Sliders* s = Open();
+  Start();
+  engine.RunSeconds(2);
+  LevelFlow* flow = LevelFlow::Instance;
+  flow->RunStopped();
+  EXPECT_TRUE(flow->misspanel->activeSelf());
+  EXPECT_EQ(services->oneShots.back(), "复活倒计时");
+  EXPECT_TRUE(Tracked(R"({"eventName":"level","data":{"level_status":"复活","level_name":"Third"},"level":10})"));
+  flow->PressRevive();
+  EXPECT_FALSE(flow->misspanel->activeSelf());
+  EXPECT_FALSE(flow->ad->gameObject()->activeSelf());
+  EXPECT_EQ(flow->ad->playAdType, "sliders");
+  EXPECT_EQ(s->life, 1);
+  EXPECT_TRUE(s->if_continue);
+  EXPECT_TRUE(Ball::Instance->revive);
+  engine.RunSeconds(10);  // the held countdown never runs out
+  EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "MainGame");
+  // After a revive the next stop ends the level.
+  flow->RunStopped();
+  engine.RunFrame();
+  EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "Settlement");
+  EXPECT_FALSE(LevelOutcome::last.if_success);
+}
+
+TEST_F(Level, ACountdownThatRunsOutLosesTheLevel) {
+  Open();
+  Start();
+  LevelFlow::Instance->RunStopped();
+  engine.RunSeconds(LevelFlow::Instance->countDown->length + 0.5);
+  EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "Settlement");
+  EXPECT_TRUE(Tracked(R"({"eventName":"UE","data":{"view_show":"复活","view_state":"倒计时结束"},"level":10})"));
+}
+
+TEST_F(Level, ANewPlayerIsRevivedAtOnce) {
+  gm->configCenter->SetIsNewPlayer(true);
+  Sliders* s = Open();
+  Start();
+  LevelFlow::Instance->RunStopped();
+  EXPECT_FALSE(LevelFlow::Instance->misspanel->activeSelf());
+  EXPECT_TRUE(s->if_continue);
+  EXPECT_FALSE(Ball::Instance->revive);
+}
+
+TEST_F(Level, ProgressIsReportedOneCheckpointPerFrame) {
+  Sliders* s = Open();
+  Start();
+  engine.RunSeconds(2.1);  // past the lead-in: the song plays
+  ASSERT_TRUE(services->player.isPlaying());
+  sdk->tracked.clear();
+  LevelFlow::Instance->posIdx = 0;
+  services->player.SetTime(0.3f * s->level_use_clip->length());
+  auto seats = [this] {
+    int n = 0;
+    for (auto& e : sdk->tracked) n += e.find("level_seat") != std::string::npos;
+    return n;
+  };
+  engine.RunFrame();
+  EXPECT_EQ(seats(), 1);
+  engine.RunFrame();
+  EXPECT_EQ(seats(), 2);
+  engine.RunFrame();
+  EXPECT_EQ(seats(), 3);
+  bool fps = false;
+  for (auto& e : sdk->tracked) fps |= e.find("level_fps") != std::string::npos;
+  EXPECT_TRUE(fps);
+  ASSERT_FALSE(sdk->userProps.empty());
+  EXPECT_NE(sdk->userProps.back().find("fps_scope"), std::string::npos);
+}
+
+}  // namespace
