@@ -14,6 +14,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/change_color.h"
 #include "game/gameplay/point_count.h"
@@ -30,9 +33,14 @@ using lb::Transform;
 using lb::Vector3;
 
 constexpr float kLaneX[4] = {-9, -3, 3, 9};
-constexpr float kTileTop = -2.36f;   // tiles are touched just before the floor
-constexpr float kFloorTop = -2.32f;  // the ball touches the floor only at touch height
-constexpr float kFloorZ = -2.15f;    // the drawn lane floor, just under the tiles' tops
+// Heights (more negative is higher): the ball's centre comes down to Ball::TouchHeight,
+// so a ball of this radius rests on tiles whose tops are kSurface.
+constexpr float kBallRadius = 1.1f;
+constexpr float kSurface = Ball::TouchHeight + kBallRadius;
+constexpr float kTileTop = kSurface - 0.06f;   // tiles are touched just before the floor
+constexpr float kFloorTop = kSurface - 0.02f;  // the ball meets the floor only at touch height
+constexpr float kFloorZ = kSurface + 0.15f;    // the drawn lane floor, just under the tiles' tops
+constexpr float kSlabZ = kSurface + 0.25f + 1;  // a tile's drawn slab, from its touchable child at z -1
 const Color kLaneLight{0.75f, 0.6f, 1, 0};
 
 bool gWithArt = true;
@@ -46,6 +54,50 @@ std::shared_ptr<lb::Texture2D> Art(const std::string& name) {
   if (auto path = lb::Resources::ResolvePath(name, lb::Resources::TextureExtensions())) tex = lb::Texture2D::LoadFile(path->string());
   cache[name] = tex;
   return tex;
+}
+
+std::shared_ptr<lb::Sprite> SpriteArt(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<lb::Sprite>> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  auto tex = Art(name);
+  auto sprite = tex ? lb::Sprite::Create(tex) : nullptr;
+  cache[name] = sprite;
+  return sprite;
+}
+
+// Shows a SpriteSlot through a UI image: its sprite at its own size when asked, its colour.
+void BindImage(SpriteSlot* slot, bool nativeSize = false) {
+  auto* img = slot->gameObject()->AddComponent<lb::Image>();
+  img->raycastTarget = false;  // drags go through the display to the play area
+  lb::Ref<lb::Image> imgRef(img);
+  lb::Ref<SpriteSlot> ref(slot);
+  auto apply = [imgRef, ref, nativeSize] {
+    if (!imgRef || !ref) return;
+    imgRef->sprite = ref->sprite().empty() ? nullptr : SpriteArt(ref->sprite());
+    imgRef->color = ref->color();
+    imgRef->SetEnabled(ref->enabled() && (imgRef->sprite || !gWithArt));
+    if (nativeSize && imgRef->sprite) imgRef->SetNativeSize();
+  };
+  slot->changed = apply;
+  apply();
+}
+
+void BindText(TextSlot* slot, lb::Color color) {
+  auto* text = slot->gameObject()->AddComponent<lb::Text>();
+  text->raycastTarget = false;
+  text->alignment = lb::text::Align::MiddleCenter;
+  text->horizontalOverflow = lb::HorizontalWrapMode::Overflow;
+  text->color = color;
+  lb::Ref<lb::Text> textRef(text);
+  lb::Ref<TextSlot> ref(slot);
+  auto apply = [textRef, ref] {
+    if (!textRef || !ref) return;
+    textRef->text = ref->text();
+    textRef->fontSize = static_cast<int>(ref->fontSize());
+  };
+  slot->changed = apply;
+  apply();
 }
 
 // Draws a Tinted through every mesh renderer below it: its colour and alpha, its texture
@@ -107,7 +159,7 @@ GameObject* MakeTile(Transform* parent, const char* name, float width, Color col
   touch->SetTag("unSelected");
   const float zTop = kTileTop + 1;  // the root sits at z -1
   Trigger(touch, {0, 0, zTop / 2 + 0.2f}, {width, 5.6f, -zTop + 0.4f});
-  DrawSlab(touch, {width, 5.4f, 0.5f}, {0, 0, -1.05f}, color);
+  DrawSlab(touch, {width, 5.4f, 0.5f}, {0, 0, kSlabZ}, color);
   auto* tint = touch->AddComponent<Tinted>();
   tint->SetColor(color);
   auto* click = touch->AddComponent<ClickOn>();
@@ -131,7 +183,7 @@ GameObject* MakeLong(Transform* parent) {
     GameObject* p = GameObject::Create(name, frame->transform());
     if (tag) p->SetTag(tag);
     Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
-    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, -1.05f}, blue);
+    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, kSlabZ}, blue);
     auto* tint = p->AddComponent<Tinted>();
     tint->SetColor(blue);
     Bind(tint, "01.主场景/长方块");
@@ -151,7 +203,7 @@ GameObject* MakeLong(Transform* parent) {
   manager->TailClickOn = tail->GetComponent<ClickOn>();
   manager->TailClickOn->type = "LongSlider";
   // The fill grows along the body while the tile is held.
-  GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, -1.35f}, {3.4f, 1, 0.1f}, {1, 1, 1, 1});
+  GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, kSurface + 1 - 0.03f}, {3.4f, 1, 0.05f}, {1, 1, 1, 1});
   manager->pressImg = fill->transform();
   manager->pressImgTint = fill->AddComponent<Tinted>();
   Bind(manager->pressImgTint.Get(), "01.主场景/长方块填充");
@@ -163,7 +215,7 @@ GameObject* MakeLong(Transform* parent) {
     GameObject::Create("Particle", fx->transform())->AddComponent<EffectSlot>();
     manager->effects.emplace_back(fx->transform());
   }
-  GameObject* marker = Box("Point", frame->transform(), {0, 1.5f, -1.36f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
+  GameObject* marker = Box("Point", frame->transform(), {0, 1.5f, kSurface + 1 - 0.04f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
   manager->points.emplace_back(marker->transform());
   // Clones are made in the same frame, as a copy of the first segment would be.
   lb::Ref<Transform> frameRef(frame->transform());
@@ -174,7 +226,7 @@ GameObject* MakeLong(Transform* parent) {
     const Color blue{0.45f, 0.65f, 1, 1};
     GameObject* p = GameObject::Create("Body", frameRef.Get());
     Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
-    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, -1.05f}, blue);
+    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, kSlabZ}, blue);
     auto* tint = p->AddComponent<Tinted>();
     tint->SetColor(blue);
     Bind(tint, "01.主场景/长方块");
@@ -186,7 +238,7 @@ GameObject* MakeLong(Transform* parent) {
   };
   manager->clonePoint = [frameRef](Transform*) -> Transform* {
     if (!frameRef) return nullptr;
-    return Box("Point", frameRef.Get(), {0, 1.5f, -1.36f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f})->transform();
+    return Box("Point", frameRef.Get(), {0, 1.5f, kSurface + 1 - 0.04f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f})->transform();
   };
   root->SetActive(false);
   return root;
@@ -222,6 +274,7 @@ SpriteSlot* UiImage(const char* name, Transform* parent, lb::Vector2 pos, lb::Ve
   rt->SetSizeDelta(size);
   auto* img = go->AddComponent<SpriteSlot>();
   img->SetSprite(sprite);
+  BindImage(img);
   return img;
 }
 
@@ -233,6 +286,7 @@ TextSlot* UiText(const char* name, Transform* parent, lb::Vector2 pos, float fon
   rt->SetSizeDelta({400, fontSize * 1.3f});
   auto* t = go->AddComponent<TextSlot>();
   t->SetFontSize(fontSize);
+  BindText(t, {1, 1, 1, 1});
   return t;
 }
 
@@ -338,11 +392,12 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   GameObject* ballGo = lb::CreatePrimitive(lb::PrimitiveType::Sphere, carrier->transform(), {1, 1, 1, 1});
   ballGo->SetName("Ball");
   ballGo->SetTag("Player");
-  ballGo->transform()->SetLocalScale({1 / 1.59f, 1 / 1.59f, 1 / 1.59f});
+  // The unit sphere drawn at the ball's size; the carrier's landing scale is 1.59.
+  ballGo->transform()->SetLocalScale({2 * kBallRadius / 1.59f, 2 * kBallRadius / 1.59f, 2 * kBallRadius / 1.59f});
   lb::Component* sphere = level_triggers::Ball(ballGo, 0.5f);
   auto* ballTint = ballGo->AddComponent<Tinted>();
   Bind(ballTint, "01.主场景/球");
-  GameObject* trail = Box("Trail", carrier->transform(), {0, -1.6f, 0.3f}, {0.35f, 2.2f, 0.02f}, {0.8f, 0.7f, 1, 0.5f});
+  GameObject* trail = Box("Trail", carrier->transform(), {0, -1.8f, 0.55f}, {0.4f, 2.2f, 0.02f}, {0.85f, 0.75f, 1, 0.35f});
   trail->SetActive(false);
 
   // Camera behind and above the ball, tilted down the track.
@@ -351,19 +406,22 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   camGo->transform()->SetLocalPosition({0, 17, -13});
   camGo->transform()->SetLocalEulerAngles({40, 0, 0});
   auto* camera = camGo->AddComponent<lb::Camera>();
-  camera->fieldOfView = 60;
+  camera->fieldOfView = 75;  // the tilted view reaches almost to the horizon
   camera->farClipPlane = 400;
   camera->backgroundColor = {0.06f, 0.03f, 0.16f, 1};
   scene.camera = camera;
 
   // The in-level display on a 1080 x 1920 canvas.
   GameObject* ui = GameObject::CreateUI("LevelCanvas");
+  ui->AddComponent<lb::Canvas>();
+  ui->AddComponent<lb::CanvasScaler>();
   ui->rectTransform()->SetSizeDelta({1080, 1920});
   Transform* U = ui->transform();
   GameObject* evaluation = GameObject::CreateUI("Evaluation", U);
   evaluation->rectTransform()->SetAnchoredPosition({0, 420});
   evaluation->AddComponent<EvaluationChange>();
   auto* evalImg = evaluation->AddComponent<SpriteSlot>();
+  BindImage(evalImg, true);
   TextSlot* combo = UiText("ComboText", U, {0, 300}, 80);
   GameObject* perfectEffect = GameObject::CreateUI("PerfectEffect", U);
   perfectEffect->SetActive(false);
@@ -379,7 +437,9 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   auto* barRt = bar->rectTransform();
   barRt->SetAnchoredPosition({0, 880});
   barRt->SetSizeDelta({600, 36});
-  bar->AddComponent<SpriteSlot>()->SetSprite("01.主场景/进度条");
+  auto* barImg = bar->AddComponent<SpriteSlot>();
+  barImg->SetSprite("01.主场景/进度条");
+  BindImage(barImg);
   auto* starLine = bar->AddComponent<StarLine>();
   starLine->selfRt = barRt;
   const lb::Vector2 left{0, 0.5f};
@@ -402,7 +462,16 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     side->rectTransform()->SetAnchoredPosition({i == 0 ? -500.f : 500.f, 0});
     side->rectTransform()->SetSizeDelta({96, 1920});
     auto* t = side->AddComponent<Tinted>();
+    auto* img = side->AddComponent<lb::Image>();
+    img->raycastTarget = false;
+    img->sprite = SpriteArt("01.主场景/miss边光");
+    lb::Ref<lb::Image> imgRef(img);
+    lb::Ref<Tinted> tRef(t);
+    t->changed = [imgRef, tRef] {
+      if (imgRef && tRef) imgRef->color = tRef->color();
+    };
     t->SetColor({1, 1, 1, 0});
+    if (i == 1) side->transform()->SetLocalScale({-1, 1, 1});
     sideLights.emplace_back(t);
   }
   TextSlot* fps = UiText("FPS", U, {-440, -900}, 36);
@@ -418,9 +487,28 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   mask->SetActive(false);
   auto* cc = changer->AddComponent<ChangeColor>();
   cc->Bgs = bgs;
-  for (int i = 0; i < 2; ++i)
-    cc->Circles.emplace_back(UiImage("Circle", U, {0, 200}, {700, 700}, i == 0 ? "01.主场景/圆1" : "01.主场景/圆2"));
-  cc->Circles[1]->SetColor({1, 1, 1, 0});
+  for (int i = 0; i < 2; ++i) {
+    // A glow behind the far end of the track, in the colour of the background variant.
+    GameObject* circle = lb::CreatePrimitive(lb::PrimitiveType::Quad, nullptr, {1, 1, 1, i == 0 ? 1.f : 0.f});
+    circle->SetName("Circle" + std::to_string(i + 1));
+    circle->transform()->SetLocalPosition({0, 60, 320.f - static_cast<float>(i)});
+    circle->transform()->SetLocalScale({300, 300, 1});
+    auto* slot = circle->AddComponent<SpriteSlot>();
+    slot->SetSprite(i == 0 ? "01.主场景/圆1" : "01.主场景/圆2");
+    slot->SetColor({1, 1, 1, i == 0 ? 1.f : 0.f});
+    lb::Ref<GameObject> ref(circle);
+    auto apply = [ref, slot] {
+      if (!ref) return;
+      auto* r = ref->GetComponent<lb::MeshRenderer>();
+      if (!r) return;
+      r->material()->color = slot->color();
+      r->material()->mainTexture = Art(slot->sprite());
+      r->SetEnabled(slot->color().a > 0.001f);
+    };
+    slot->changed = apply;
+    apply();
+    cc->Circles.emplace_back(slot);
+  }
   cc->ClimaxObjs.emplace_back(climax);
   cc->Mask = mask;
   cc->lines = lines;

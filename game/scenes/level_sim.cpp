@@ -109,7 +109,7 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
 
   audio_ = std::make_unique<lb::AudioPlayer>();
   LevelSceneOptions sceneOptions;
-  sceneOptions.withArt = false;
+  sceneOptions.withArt = options.withArt;
   sceneOptions.audio = audio_.get();
   scene_ = BuildLevelScene(sceneOptions);
   Sliders* s = scene_.sliders;

@@ -18,6 +18,8 @@ struct LevelSimOptions {
   LevelBot bot = LevelBot::Perfect;
   uint64_t seed = 1;
   int fps = 60;
+  // Loads the packaged art (screenshots); off for simulation speed.
+  bool withArt = false;
   // Called after every frame with the frame number (benchmarks time single frames).
   std::function<void(long long)> afterFrame;
 };

@@ -17,7 +17,7 @@ RhythmList Map(std::initializer_list<std::pair<float, const char*>> entries) {
   return list;
 }
 
-TEST(BeatMapParse, ReadsNumbersAndNumericTextAlike) {
+TEST(GameplayBeatMapParse, ReadsNumbersAndNumericTextAlike) {
   auto list = BeatMap::Parse(R"([
     {"time": 0, "pressKey": "light"},
     {"time": "250.5", "pressKey": "heavy", "index": "12", "style": 3},
@@ -32,7 +32,7 @@ TEST(BeatMapParse, ReadsNumbersAndNumericTextAlike) {
   EXPECT_FLOAT_EQ(list[2]->time, 3000.f);
 }
 
-TEST(BeatMapParse, DropsOnlyALightAtTheTimeOfTheHeavyBeforeIt) {
+TEST(GameplayBeatMapParse, DropsOnlyALightAtTheTimeOfTheHeavyBeforeIt) {
   struct Case { const char* json; std::vector<std::string> kinds; };
   const Case cases[] = {
       {R"([{"time":5,"pressKey":"heavy"},{"time":5,"pressKey":"light"}])", {"heavy"}},
@@ -48,7 +48,7 @@ TEST(BeatMapParse, DropsOnlyALightAtTheTimeOfTheHeavyBeforeIt) {
   for (const auto& c : cases) EXPECT_EQ(Kinds(BeatMap::Parse(c.json)), c.kinds) << c.json;
 }
 
-TEST(BeatMapParse, NamesTheEntryAndTheFault) {
+TEST(GameplayBeatMapParse, NamesTheEntryAndTheFault) {
   struct Case { const char* json; int entry; const char* fragment; };
   const Case cases[] = {
       {R"({"time":1})", -1, "root is not an array"},
@@ -77,7 +77,7 @@ TEST(BeatMapParse, NamesTheEntryAndTheFault) {
   }
 }
 
-TEST(BeatMapTrialCut, KeepsOrderTimesFifteenPlusThirtySeconds) {
+TEST(GameplayBeatMapTrialCut, KeepsOrderTimesFifteenPlusThirtySeconds) {
   auto list = Map({{30000, "light"}, {30001, "light"}, {45000, "light"}, {60000, "light"}, {90000, "light"}});
   EXPECT_EQ(BeatMap::TrialCut(list, 0).size(), 1u);  // file time 28000 stays, 28001 goes
   EXPECT_EQ(BeatMap::TrialCut(list, 1).size(), 3u);
@@ -85,7 +85,7 @@ TEST(BeatMapTrialCut, KeepsOrderTimesFifteenPlusThirtySeconds) {
   EXPECT_EQ(BeatMap::TrialCut(list, 3).size(), 5u);
 }
 
-TEST(BeatMapLists, JumpRhythmsLeaveOutLongEndsOnly) {
+TEST(GameplayBeatMapLists, JumpRhythmsLeaveOutLongEndsOnly) {
   auto list = Map({{2000, "light"}, {2100, "tag01"}, {2200, "tag02"}, {2300, "startHigh"}, {2400, "tag03"},
                    {2500, "tag04"}, {2600, "endHigh"}, {2700, "odd"}});
   EXPECT_EQ(Kinds(BeatMap::JumpRhythms(list)),
@@ -93,7 +93,7 @@ TEST(BeatMapLists, JumpRhythmsLeaveOutLongEndsOnly) {
   EXPECT_EQ(BeatMap::JumpRhythms(list)[0], list[0]);  // shared, not copied
 }
 
-TEST(BeatMapLists, HandleRhythmsCutsAt31SecondsAndADanglingLongStart) {
+TEST(GameplayBeatMapLists, HandleRhythmsCutsAt31SecondsAndADanglingLongStart) {
   auto list = Map({{30000, "light"}, {30500, "tag01"}, {31500, "tag02"}});
   auto kept = BeatMap::HandleRhythms(list);
   EXPECT_EQ(Kinds(kept), (std::vector<std::string>{"light"}));
@@ -102,7 +102,7 @@ TEST(BeatMapLists, HandleRhythmsCutsAt31SecondsAndADanglingLongStart) {
   EXPECT_THROW(BeatMap::HandleRhythms(Map({{40000, "light"}})), BeatMapError);
 }
 
-TEST(BeatMapTiming, TightestLandingGap) {
+TEST(GameplayBeatMapTiming, TightestLandingGap) {
   struct Case { RhythmList map; float gap; };
   const Case cases[] = {
       {Map({{2000, "light"}, {2500, "light"}, {3500, "light"}}), 500},
@@ -119,7 +119,7 @@ TEST(BeatMapTiming, TightestLandingGap) {
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_FLOAT_EQ(BeatMap::MinTimeCount(cases[i].map), cases[i].gap) << i;
 }
 
-TEST(BeatMapTiming, SpeedAndMaxPoint) {
+TEST(GameplayBeatMapTiming, SpeedAndMaxPoint) {
   auto t = BeatMap::TimingOf(Map({{2000, "light"}, {2500, "light"}, {3500, "light"}}));
   EXPECT_FLOAT_EQ(t.mintime, 0.5f);
   EXPECT_FLOAT_EQ(t.min_speed, 24.f);
@@ -129,7 +129,7 @@ TEST(BeatMapTiming, SpeedAndMaxPoint) {
   EXPECT_FLOAT_EQ(BeatMap::TimingOf(Map({{2000, "light"}, {2000, "light"}})).mintime, 100.f);
 }
 
-TEST(BeatMapTiming, MaxPointOfLongTiles) {
+TEST(GameplayBeatMapTiming, MaxPointOfLongTiles) {
   // min_speed 24, mintime 0.5: a hold of 2.15 s gives x = 2.5 -> 30 points.
   RhythmList map;
   for (int i = 0; i < 10; ++i) map.push_back(std::make_shared<const Rhythm>(2000.f + i * 500.f, "light", 0, 0, lb::Vector3{}));
@@ -147,7 +147,7 @@ TEST(BeatMapTiming, MaxPointOfLongTiles) {
   EXPECT_EQ(BeatMap::MaxTotalPoint(Map({{2000, "startHigh"}, {2000, "odd"}, {2000, "tag02"}}), 24.f, 0.5f), 0);
 }
 
-TEST(BeatMapTiming, ComparerOrdersByTimeOnly) {
+TEST(GameplayBeatMapTiming, ComparerOrdersByTimeOnly) {
   Rhythm a(1, "light", 0, 0, {}), b(2, "heavy", 0, 0, {}), c(1, "heavy", 5, 5, {});
   EXPECT_LT(RhythmComparer::Compare(a, b), 0);
   EXPECT_GT(RhythmComparer::Compare(b, a), 0);

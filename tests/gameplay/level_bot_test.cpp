@@ -30,9 +30,9 @@ struct BotCase {
   int landings;  // plain, heavy and long-tile heads the ball comes down on
 };
 
-class PerfectBot : public ::testing::TestWithParam<BotCase> {};
+class GameplayPerfectBot : public ::testing::TestWithParam<BotCase> {};
 
-TEST_P(PerfectBot, LandsEveryTileOnTheBeatWithoutAMiss) {
+TEST_P(GameplayPerfectBot, LandsEveryTileOnTheBeatWithoutAMiss) {
   const BotCase c = GetParam();
   const LevelSimResult r = Play(c.fixture, LevelBot::Perfect);
   EXPECT_TRUE(r.if_success);
@@ -45,7 +45,7 @@ TEST_P(PerfectBot, LandsEveryTileOnTheBeatWithoutAMiss) {
   EXPECT_EQ(r.point, r.max_total_point);  // every landing and tick perfect is the full score
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PerfectBot,
+INSTANTIATE_TEST_SUITE_P(Fixtures, GameplayPerfectBot,
                          ::testing::Values(BotCase{"plain.json", 20}, BotCase{"heavy.json", 24}, BotCase{"long.json", 9},
                                            BotCase{"climax.json", 20}, BotCase{"dense.json", 150}),
                          [](const auto& info) { return std::string(info.param.fixture).substr(0, std::string(info.param.fixture).find('.')); });
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PerfectBot,
 
 namespace {
 
-TEST(OtherBots, GreatLandsBesideTheCentreLineEveryTime) {
+TEST(GameplayOtherBots, GreatLandsBesideTheCentreLineEveryTime) {
   for (const char* f : {"plain.json", "heavy.json", "long.json"}) {
     const LevelSimResult r = Play(f, LevelBot::Great);
     EXPECT_TRUE(r.if_success) << f;
@@ -66,7 +66,7 @@ TEST(OtherBots, GreatLandsBesideTheCentreLineEveryTime) {
   }
 }
 
-TEST(OtherBots, IdleLosesThreeLivesAndStops) {
+TEST(GameplayOtherBots, IdleLosesThreeLivesAndStops) {
   const LevelSimResult r = Play("plain.json", LevelBot::Idle);
   EXPECT_FALSE(r.if_success);
   EXPECT_EQ(r.misses, 3);
@@ -74,7 +74,7 @@ TEST(OtherBots, IdleLosesThreeLivesAndStops) {
   EXPECT_LT(r.tiles_built, 20);
 }
 
-TEST(OtherBots, RandomRepeatsForASeed) {
+TEST(GameplayOtherBots, RandomRepeatsForASeed) {
   const LevelSimResult a = Play("dense.json", LevelBot::Random, 3, 7);
   const LevelSimResult b = Play("dense.json", LevelBot::Random, 3, 7);
   EXPECT_EQ(ToJson(a).substr(0, ToJson(a).find("\"wall_ms\"")), ToJson(b).substr(0, ToJson(b).find("\"wall_ms\"")));

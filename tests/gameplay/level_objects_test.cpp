@@ -41,7 +41,7 @@ void BuildAll(LevelHarness& level) {
   while (s->createIdx < static_cast<int>(s->rhythms.size())) s->CreatingSliders(s->rhythms);
 }
 
-TEST(TrackBuilder, EvenlySpacedPlainTilesStayOnALaneForThreeMoreThenMove) {
+TEST(GameplayTrackBuilder, EvenlySpacedPlainTilesStayOnALaneForThreeMoreThenMove) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "light"}, {1500, "light"}, {2000, "light"},
                                     {2500, "light"}})));
   BuildAll(level);
@@ -56,7 +56,7 @@ TEST(TrackBuilder, EvenlySpacedPlainTilesStayOnALaneForThreeMoreThenMove) {
   EXPECT_FLOAT_EQ(pos[1].y, level.sliders()->min_speed * 2.5f);
 }
 
-TEST(TrackBuilder, AGapWithinOneSecondOfTheLastStillRepeatsTheLane) {
+TEST(GameplayTrackBuilder, AGapWithinOneSecondOfTheLastStillRepeatsTheLane) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {2000, "light"}})));
   BuildAll(level);
   const auto& pos = level.sliders()->CubePos;
@@ -64,7 +64,7 @@ TEST(TrackBuilder, AGapWithinOneSecondOfTheLastStillRepeatsTheLane) {
   EXPECT_EQ(level.sliders()->LightCount, 2);
 }
 
-TEST(TrackBuilder, AHeavyTileSendsTheNextLaneInward) {
+TEST(GameplayTrackBuilder, AHeavyTileSendsTheNextLaneInward) {
   for (uint64_t seed = 1; seed <= 8; ++seed) {
     LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "heavy"}, {1500, "light"}}), seed));
     Sliders* s = level.sliders();
@@ -74,7 +74,7 @@ TEST(TrackBuilder, AHeavyTileSendsTheNextLaneInward) {
   }
 }
 
-TEST(TrackBuilder, ALongTileTooShortToHoldIsBuiltAsAPlainTile) {
+TEST(GameplayTrackBuilder, ALongTileTooShortToHoldIsBuiltAsAPlainTile) {
   // min_speed 24: a 1.2 s hold gives (28.8 - 9) / 6 - 2 = 1.3, too short.
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "tag01"}, {2200, "tag02"}, {2700, "light"}})));
   BuildAll(level);
@@ -86,7 +86,7 @@ TEST(TrackBuilder, ALongTileTooShortToHoldIsBuiltAsAPlainTile) {
   EXPECT_TRUE(lb::GameObject::Find("LongSlider") == nullptr);
 }
 
-TEST(TrackBuilder, TheLaneChooserNeverStepsThreeTimesOneWay) {
+TEST(GameplayTrackBuilder, TheLaneChooserNeverStepsThreeTimesOneWay) {
   LevelHarness level(Options(MapOf({{0, "light"}})));
   Sliders* s = level.sliders();
   s->raceLineIndex = 0;
@@ -113,7 +113,7 @@ TEST(TrackBuilder, TheLaneChooserNeverStepsThreeTimesOneWay) {
   EXPECT_EQ(std::vector<int>(lanes.begin(), lanes.begin() + 4), (std::vector<int>{0, 1, 2, 1}));
 }
 
-TEST(TrackBuilder, TheCoinFieldHasTenRowsOfFourSixUnitsApart) {
+TEST(GameplayTrackBuilder, TheCoinFieldHasTenRowsOfFourSixUnitsApart) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}})));
   Sliders* s = level.sliders();
   EXPECT_FALSE(s->ifCreatingCoin);
@@ -132,7 +132,7 @@ TEST(TrackBuilder, TheCoinFieldHasTenRowsOfFourSixUnitsApart) {
 }
 
 // The carrier's height over the first two hops: the second covers 12 units at 24 units/s.
-TEST(BallHop, AHopLastsAsLongAsTheTrackNeedsAndPeaksByItsLength) {
+TEST(GameplayBallHop, AHopLastsAsLongAsTheTrackNeedsAndPeaksByItsLength) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {5000, "light"}})));
   Ball* ball = level.ball();
   level.StartWithDrag();
@@ -156,7 +156,7 @@ TEST(BallHop, AHopLastsAsLongAsTheTrackNeedsAndPeaksByItsLength) {
   EXPECT_NEAR(apex, -12.f, 0.05f);
 }
 
-TEST(BallGrade, WithinOneUnitOfTheCentreLineIsPerfect) {
+TEST(GameplayBallGrade, WithinOneUnitOfTheCentreLineIsPerfect) {
   struct Case { float offset; int points; const char* grade; };
   for (const Case c : {Case{0.99f, 10, "perfect"}, Case{1.0f, 5, "great"}, Case{-0.5f, 10, "perfect"}}) {
     LevelHarness level(Options(MapOf({{0, "light"}, {3000, "light"}})));
@@ -173,7 +173,7 @@ TEST(BallGrade, WithinOneUnitOfTheCentreLineIsPerfect) {
   }
 }
 
-TEST(BallMiss, EachMissCostsOneLifeAndTheThirdStopsTheRun) {
+TEST(GameplayBallMiss, EachMissCostsOneLifeAndTheThirdStopsTheRun) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "light"}, {1500, "light"}, {2000, "light"},
                                     {2500, "light"}, {3000, "light"}})));
   Sliders* s = level.sliders();
@@ -198,7 +198,7 @@ TEST(BallMiss, EachMissCostsOneLifeAndTheThirdStopsTheRun) {
   EXPECT_FALSE(s->if_success);
 }
 
-TEST(BallMiss, NoMissOnceTheLastLandingIsPassed) {
+TEST(GameplayBallMiss, NoMissOnceTheLastLandingIsPassed) {
   LevelSimOptions o = Options(MapOf({{0, "light"}, {500, "light"}}));
   o.bot = LevelBot::Perfect;
   const LevelSimResult r = RunLevelSimulation(o);
@@ -206,7 +206,7 @@ TEST(BallMiss, NoMissOnceTheLastLandingIsPassed) {
   EXPECT_EQ(r.misses, 0);  // the ball then rides the floor through the coin field
 }
 
-TEST(LongTile, LayoutOfALengthOf27) {
+TEST(GameplayLongTile, LayoutOfALengthOf27) {
   // min_speed 24: a hold of 1.5 s is 24 * 1.5 - 9 = 27 units, a = 2.5.
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "tag01"}, {2500, "tag02"}, {3000, "light"}})));
   BuildAll(level);
@@ -224,7 +224,7 @@ TEST(LongTile, LayoutOfALengthOf27) {
   EXPECT_FLOAT_EQ(m->Tail->localPosition().y, 2.5f);
 }
 
-TEST(LongTile, AHoldFillsOverLengthLessSixAndARevivePaysItsPointsBack) {
+TEST(GameplayLongTile, AHoldFillsOverLengthLessSixAndARevivePaysItsPointsBack) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "tag01"}, {2500, "tag02"}, {3000, "light"}})));
   Sliders* s = level.sliders();
   Ball* ball = level.ball();
@@ -250,7 +250,7 @@ TEST(LongTile, AHoldFillsOverLengthLessSixAndARevivePaysItsPointsBack) {
   EXPECT_FLOAT_EQ(m->totalCount, 4.5f);  // laid out again from the stored hold
 }
 
-TEST(Scoring, GradesCombosAndTakingPointsBack) {
+TEST(GameplayScoring, GradesCombosAndTakingPointsBack) {
   LevelHarness level(Options(MapOf({{0, "light"}})));
   PointCount* pc = PointCount::pointCount;
   std::vector<std::string> combos;
@@ -273,7 +273,7 @@ TEST(Scoring, GradesCombosAndTakingPointsBack) {
   EXPECT_FLOAT_EQ(pc->animatorSpeed, 2.f);
 }
 
-TEST(Scoring, StarsLightAsTheMarkerPassesThemAndGoOutWhenTheScoreDrops) {
+TEST(GameplayScoring, StarsLightAsTheMarkerPassesThemAndGoOutWhenTheScoreDrops) {
   LevelHarness level(Options(MapOf({{0, "light"}})));
   StarLine* line = level.scene().starLine;
   line->max_total_point = 100;
@@ -300,7 +300,7 @@ TEST(Scoring, StarsLightAsTheMarkerPassesThemAndGoOutWhenTheScoreDrops) {
   EXPECT_FLOAT_EQ(line->movingpoint->anchoredPosition().x, x);
 }
 
-TEST(Steering, AFullScreenDragAtSensitivity30IsClampedTo11) {
+TEST(GameplaySteering, AFullScreenDragAtSensitivity30IsClampedTo11) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}})));
   level.StartWithDrag();
   level.RunFrames(1);
@@ -313,7 +313,7 @@ TEST(Steering, AFullScreenDragAtSensitivity30IsClampedTo11) {
   EXPECT_NEAR(level.ball()->parentts->localPosition().x, 10.f, 1e-4f);
 }
 
-TEST(Steering, SpaceStartsPlayLikeAFirstDrag) {
+TEST(GameplaySteering, SpaceStartsPlayLikeAFirstDrag) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}})));
   lb::Input::InjectKey("space");
   level.RunFrames(1);
@@ -324,7 +324,7 @@ TEST(Steering, SpaceStartsPlayLikeAFirstDrag) {
   EXPECT_EQ(level.ball()->countTime, hops);
 }
 
-TEST(ColourChange, LandingsOnColourChangingTilesAlternateTheBackground) {
+TEST(GameplayColourChange, LandingsOnColourChangingTilesAlternateTheBackground) {
   LevelSimOptions o = Options(MapOf({{0, "light"}, {500, "SPheavy"}, {2500, "light"}, {3000, "SPheavy"}, {5000, "light"}}));
   LevelHarness level(o);
   Sliders* s = level.sliders();
@@ -349,7 +349,7 @@ TEST(ColourChange, LandingsOnColourChangingTilesAlternateTheBackground) {
   EXPECT_EQ(ball->misses, 0);
 }
 
-TEST(LevelEnd, EveryTileAndCoinIsParkedOnce) {
+TEST(GameplayLevelEnd, EveryTileAndCoinIsParkedOnce) {
   LevelSimOptions o = Options(MapOf({{0, "light"}, {500, "heavy"}, {1000, "tag01"}, {3000, "tag02"}, {3500, "light"}}));
   LevelHarness level(o);
   Sliders* s = level.sliders();
@@ -369,7 +369,7 @@ TEST(LevelEnd, EveryTileAndCoinIsParkedOnce) {
   EXPECT_TRUE(s->slider->activeSelf());
 }
 
-TEST(LevelEnd, ATileOffScreenWaitsForTheBallToMoveOn) {
+TEST(GameplayLevelEnd, ATileOffScreenWaitsForTheBallToMoveOn) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}})));
   Sliders* s = level.sliders();
   BuildAll(level);
@@ -384,7 +384,7 @@ TEST(LevelEnd, ATileOffScreenWaitsForTheBallToMoveOn) {
   EXPECT_EQ(ObjectPool::Instance()->GetInPool("LightSlider"), tile);
 }
 
-TEST(Revive, PutsTheTrackBackUnderTheLastTileAndResumesFromItsBeat) {
+TEST(GameplayRevive, PutsTheTrackBackUnderTheLastTileAndResumesFromItsBeat) {
   LevelHarness level(Options(MapOf({{0, "light"}, {500, "light"}, {1000, "light"}, {1500, "light"}, {6000, "light"}})));
   Sliders* s = level.sliders();
   Ball* ball = level.ball();
@@ -414,7 +414,7 @@ TEST(Revive, PutsTheTrackBackUnderTheLastTileAndResumesFromItsBeat) {
   EXPECT_NEAR(level.audio().time(), backtime, 0.02f);
 }
 
-TEST(BeatMapKinds, AnUnknownKindIsKeptBuildsNothingAndIsPassedOver) {
+TEST(GameplayBeatMapKinds, AnUnknownKindIsKeptBuildsNothingAndIsPassedOver) {
   LevelSimOptions o = Options(MapOf({{0, "light"}, {500, "wobble"}, {1000, "light"}, {1500, "light"}}));
   const LevelSimResult r = RunLevelSimulation(o);
   EXPECT_EQ(r.rhythms, 4);
@@ -423,7 +423,7 @@ TEST(BeatMapKinds, AnUnknownKindIsKeptBuildsNothingAndIsPassedOver) {
   EXPECT_EQ(r.perfectCount, 3);
 }
 
-TEST(Simulate, TheTrialCutShortensEarlySongs) {
+TEST(GameplaySimulate, TheTrialCutShortensEarlySongs) {
   std::string json = "[";
   for (int i = 0; i < 140; ++i) json += std::string(i ? "," : "") + "{\"time\":" + std::to_string(i * 500) + ",\"pressKey\":\"light\"}";
   json += "]";
@@ -436,7 +436,7 @@ TEST(Simulate, TheTrialCutShortensEarlySongs) {
   }
 }
 
-TEST(Simulate, ABadBeatMapNamesTheFileAndTheEntry) {
+TEST(GameplaySimulate, ABadBeatMapNamesTheFileAndTheEntry) {
   try {
     RunLevelSimulation(Options(R"([{"time":0,"pressKey":"light"},{"pressKey":"light"}])"));
     FAIL();

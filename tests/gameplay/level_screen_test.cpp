@@ -1,0 +1,72 @@
+// The level as a player sees it, rendered offscreen: a lit track running into the
+// distance, tiles on their lanes, the ball above them, the score bar and its stars.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/resources.h"
+#include "engine/core/application.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/sliders.h"
+#include "game/scenes/level_sim.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(LB_SOURCE_DIR) + "/tests/gameplay/fixtures/" + name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+float Brightness(lb::Color c) { return (c.r + c.g + c.b) / 3.f; }
+
+TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
+  lb::Resources::SetContentDir(std::string(LB_BINARY_DIR) + "/content");
+  lb::Screen::SetSize(540, 960);
+  LevelSimOptions o;
+  o.beatMapJson = Fixture("heavy.json");
+  o.withArt = true;
+  LevelHarness level(o);
+  Sliders* s = level.sliders();
+  Ball* ball = level.ball();
+  lb::render::EnsureSystems();
+  level.StartWithDrag();
+  // Steer like a player until the ball has landed a few times, mid-hop over a tile.
+  level.RunUntil([&] {
+    if (ball->jumpIdx >= 0 && ball->jumpIdx < static_cast<int>(s->CubePos.size())) {
+      lb::Vector3 p = ball->parentts->localPosition();
+      p.x = s->CubePos[static_cast<size_t>(ball->jumpIdx)].x;
+      ball->parentts->SetLocalPosition(p);
+    }
+    return ball->countTime >= 6 && ball->parentts->localPosition().z < -5;
+  }, 2000);
+  ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
+  level.RunFrames(1);
+  const std::string shot = std::string(LB_BINARY_DIR) + "/screens/level_playing.png";
+  std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+  ASSERT_TRUE(lb::render::SaveScreenshot(shot));
+
+  // The lane lines glow down the middle of the track, under the ball.
+  float line = 0;
+  for (int x = 255; x <= 285; ++x) line = std::max(line, Brightness(lb::render::ReadPixel(x, 900)));
+  EXPECT_GT(line, 0.5f);
+  // The first life heart, top left.
+  const lb::Color heart = lb::render::ReadPixel(50, 40);
+  EXPECT_GT(heart.r, 0.8f);
+  EXPECT_LT(heart.g, 0.5f);
+  // The ball is drawn where the camera sees the carrier.
+  const lb::Vector3 ballScreen = level.scene().camera->WorldToScreenPoint(ball->ballTs->position());
+  const lb::Color ballPixel = lb::render::ReadPixel(static_cast<int>(ballScreen.x), 960 - static_cast<int>(ballScreen.y));
+  EXPECT_GT(Brightness(ballPixel), 0.6f);
+  lb::render::Close();
+}
+
+}  // namespace
