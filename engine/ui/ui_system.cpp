@@ -174,7 +174,6 @@ std::vector<Item> Collect(const std::vector<CanvasEntry>& canvases, int rankBase
   return items;
 }
 
-render::FrameStats gStats;
 
 void DrawItems(const std::vector<CanvasEntry>& canvases, const std::vector<Item>& items) {
   float H = ScreenH();
