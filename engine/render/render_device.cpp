@@ -122,6 +122,7 @@ bool OpenWindow(const std::string& title, int w, int h) {
   g.generation++;
   Screen::SetSize(w, h);
   SetPumpSdlEvents(true);
+  EnsureInputSystem();  // a window must hear its events even before any UI exists
   return true;
 }
 

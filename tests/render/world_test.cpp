@@ -213,3 +213,27 @@ TEST(ParticleTest, BurstPlayStop) {
 
 }  // namespace
 }  // namespace lb::testing
+
+namespace lb::testing {
+namespace {
+
+TEST_F(ScreenTest, SpriteDrawsItsPictureFacingTheCamera) {
+  MakeCamera();
+  auto tex = std::make_shared<Texture2D>(2, 1, Color::Red());
+  tex->SetPixel(1, 0, Color::Green());
+  tex->filterMode = FilterMode::Point;
+  GameObject* go = GameObject::Create("sprite");
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Create(tex, {0, 0, 2, 1}, {0.5f, 0.5f}, 1.f);  // 2 x 1 world units
+  go->transform()->SetPosition({0, 0, 5});
+  Frames(1);
+  int cx = width_ / 2, cy = height_ / 2;
+  EXPECT_TRUE(Near(Pixel(cx - 100, cy), Color::Red()));
+  EXPECT_TRUE(Near(Pixel(cx + 100, cy), Color::Green()));
+  sr->flipX = true;
+  Frames(1);
+  EXPECT_TRUE(Near(Pixel(cx - 100, cy), Color::Green()));
+}
+
+}  // namespace
+}  // namespace lb::testing

@@ -176,3 +176,38 @@ TEST_F(UITest, TextPreferredSizeFitsItsText) {
 
 }  // namespace
 }  // namespace lb::testing
+
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+
+namespace lb::testing {
+namespace {
+
+TEST_F(ScreenTest, BackdropCanvasDrawsBehindTheWorldAndOverlayInFront) {
+  GameObject* camGo = GameObject::Create("Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  GameObject* q = CreatePrimitive(PrimitiveType::Quad, nullptr, Color::Red());
+  q->transform()->SetPosition({0, 0, 10});
+  q->transform()->SetLocalScale({2, 2, 1});
+
+  GameObject* back = GameObject::CreateUI("BackgroundCanvas");
+  auto* bc = back->AddComponent<Canvas>();
+  bc->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+  bc->worldCamera = cam;
+  GameObject* sky = GameObject::CreateUI("sky", back->transform());
+  sky->rectTransform()->Stretch();
+  sky->AddComponent<Image>()->color = Color::Blue();
+
+  GameObject* front = GameObject::CreateUI("Overlay");
+  front->AddComponent<Canvas>();
+  GameObject* badge = GameObject::CreateUI("badge", front->transform());
+  badge->rectTransform()->SetSizeDelta({40, 40});
+  badge->AddComponent<Image>()->color = Color::Green();
+  Frames(1);
+  EXPECT_TRUE(Near(Pixel(10, 10), Color::Blue()));                            // backdrop where the world is empty
+  EXPECT_TRUE(Near(Pixel(width_ / 2 + 60, height_ / 2), Color::Red()));       // world over the backdrop
+  EXPECT_TRUE(Near(Pixel(width_ / 2, height_ / 2), Color::Green()));          // overlay over the world
+}
+
+}  // namespace
+}  // namespace lb::testing
