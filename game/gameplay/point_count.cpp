@@ -163,23 +163,6 @@ void StarLine::moveLine(float point) {
   }
 }
 
-CoinStarManager* CoinStarManager::instance_ = nullptr;
-
-CoinStarManager* CoinStarManager::Instance() {
-  if (!instance_) {
-    auto* go = lb::GameObject::Create("CoinStarManager");
-    lb::DontDestroyOnLoad(go);
-    instance_ = go->AddComponent<CoinStarManager>();
-  }
-  return instance_;
-}
-
-bool CoinStarManager::HasInstance() { return instance_ != nullptr; }
-
-void CoinStarManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
 void CoinStarManager::StartInit() {
   coinNum = lb::EncryptedPrefs::GetInt("coinNum", 200);
   starNum = lb::EncryptedPrefs::GetInt("starNum", 0);
@@ -226,26 +209,30 @@ void CoinStarManager::RemoveCallbacks(const void* owner) {
 
 void SetCoinNum::Awake() {
   auto* manager = CoinStarManager::Instance();
+  if (!manager) return;
   lb::Ref<TextSlot> text(GetComponent<TextSlot>());
-  manager->AddCoinCB(this, [text] {
-    if (text) text->SetText(std::to_string(CoinStarManager::Instance()->CoinNum()));
+  lb::Ref<CoinStarManager> m(manager);
+  manager->AddCoinCB(this, [text, m] {
+    if (text && m) text->SetText(std::to_string(m->CoinNum()));
   });
   if (text) text->SetText(std::to_string(manager->CoinNum()));
 }
 void SetCoinNum::OnDestroy() {
-  if (CoinStarManager::HasInstance()) CoinStarManager::Instance()->RemoveCallbacks(this);
+  if (auto* m = lb::FindObjectOfType<CoinStarManager>(true)) m->RemoveCallbacks(this);
 }
 
 void SetStarNum::Awake() {
   auto* manager = CoinStarManager::Instance();
+  if (!manager) return;
   lb::Ref<TextSlot> text(GetComponent<TextSlot>());
-  manager->AddStarCB(this, [text] {
-    if (text) text->SetText(std::to_string(CoinStarManager::Instance()->StarNum()));
+  lb::Ref<CoinStarManager> m(manager);
+  manager->AddStarCB(this, [text, m] {
+    if (text && m) text->SetText(std::to_string(m->StarNum()));
   });
   if (text) text->SetText(std::to_string(manager->StarNum()));
 }
 void SetStarNum::OnDestroy() {
-  if (CoinStarManager::HasInstance()) CoinStarManager::Instance()->RemoveCallbacks(this);
+  if (auto* m = lb::FindObjectOfType<CoinStarManager>(true)) m->RemoveCallbacks(this);
 }
 
 void ScreenVibration::Begin() {

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/tween/tween.h"
+#include "game/core/mono_singleton.h"
 #include "game/gameplay/view_slots.h"
 
 // The background variant (1, 2, ...) whose grade and effect sprites the level shows.
@@ -86,11 +87,8 @@ public:
 };
 
 // The player's lasting coin and star totals, stored encrypted.
-class CoinStarManager : public lb::Component {
+class CoinStarManager : public MonoSingleton<CoinStarManager> {
 public:
-  static CoinStarManager* Instance();
-  static bool HasInstance();
-
   int32_t coinNum = 0, starNum = 0;
   std::vector<std::function<void()>> CallBackCoinNum, CallBackStarNum;
 
@@ -103,11 +101,9 @@ public:
   void AddCoinCB(const void* owner, std::function<void()> action);
   void AddStarCB(const void* owner, std::function<void()> action);
   void RemoveCallbacks(const void* owner);
-  void OnDestroy() override;
 
 private:
   std::vector<const void*> coinOwners_, starOwners_;
-  static CoinStarManager* instance_;
 };
 
 // The text that shows the coin total.

@@ -14,6 +14,7 @@
 #include "game/core/object_pool.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/change_color.h"
+#include "game/gameplay/json_read.h"
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/tiles.h"
 
@@ -72,7 +73,9 @@ void Sliders::MakeLanePoints() {
 }
 
 void Sliders::setJson(const std::string& json) {
-  RhythmList parsed = BeatMap::TrialCut(BeatMap::Parse(json), orderNumber);
+  JsonRead reader;
+  reader.ParseENJsonToObj(json);
+  RhythmList parsed = BeatMap::TrialCut(reader.rhythms, orderNumber);
   if (parsed.empty()) throw BeatMapError(-1, "no entry left to play");
   rhythms = std::move(parsed);
   for (const auto& r : rhythms)
