@@ -34,7 +34,8 @@ void EnsureInputSystem() {
         Application::Quit(0);
         return;
       }
-      if (e.type == InputEvent::Type::PointerDown || e.type == InputEvent::Type::PointerMove || e.type == InputEvent::Type::PointerUp)
+      if (e.type == InputEvent::Type::PointerDown || e.type == InputEvent::Type::PointerMove || e.type == InputEvent::Type::PointerUp ||
+          e.type == InputEvent::Type::Scroll)
         EventSystem::current()->Process(e);
     });
     Input::ProcessFrame();
@@ -126,6 +127,17 @@ void EventSystem::Process(const InputEvent& e) {
       if (it->second.pressed) PointerUp(p, e);
       it->second.pressed = false;
       break;
+    case InputEvent::Type::Scroll: {
+      // The wheel goes to the scroll handler under the pointer, pressed or not.
+      PointerEventData sp = p;
+      sp.position = e.position;
+      sp.scrollDelta = e.scrollDelta;
+      RaycastResult hit;
+      GameObject* go = HitAt(e.position, &hit);
+      sp.pointerCurrentRaycast = hit;
+      ExecuteEvents::ExecuteHierarchy<IScrollHandler>(go, [&](IScrollHandler* h) { h->OnScroll(sp); });
+      break;
+    }
     default: break;
   }
 }

@@ -26,6 +26,7 @@ public:
   int pointerId = 0;
   InputButton button = InputButton::Left;
   Vector2 position, delta, pressPosition;
+  Vector2 scrollDelta;
   GameObject* pointerEnter = nullptr;
   GameObject* pointerPress = nullptr;     // the object that took the press
   GameObject* rawPointerPress = nullptr;  // the object hit, handler or not
@@ -53,6 +54,7 @@ struct IBeginDragHandler : virtual IEventSystemHandler { virtual void OnBeginDra
 struct IDragHandler : virtual IEventSystemHandler { virtual void OnDrag(PointerEventData& e) = 0; };
 struct IEndDragHandler : virtual IEventSystemHandler { virtual void OnEndDrag(PointerEventData& e) = 0; };
 struct IDropHandler : virtual IEventSystemHandler { virtual void OnDrop(PointerEventData& e) = 0; };
+struct IScrollHandler : virtual IEventSystemHandler { virtual void OnScroll(PointerEventData& e) = 0; };
 struct ISelectHandler : virtual IEventSystemHandler { virtual void OnSelect() = 0; };
 struct IDeselectHandler : virtual IEventSystemHandler { virtual void OnDeselect() = 0; };
 

@@ -51,6 +51,12 @@ void Input::InjectKey(const std::string& key) {
 
 void Input::InjectText(const std::string& utf8) { Inject({InputEvent::Type::TextInput, {}, 0, {}, utf8}); }
 
+void Input::InjectScroll(Vector2 position, Vector2 delta) {
+  InputEvent e{InputEvent::Type::Scroll, position, 0, {}, {}};
+  e.scrollDelta = delta;
+  Inject(e);
+}
+
 void Input::InjectDrag(Vector2 from, Vector2 to, int steps) {
   InjectPointerDown(from);
   steps = std::max(1, steps);
@@ -80,6 +86,16 @@ bool Input::PumpSdl(int frameHeight) {
         break;
       case SDL_KEYUP: Inject({InputEvent::Type::KeyUp, {}, 0, KeyName(ev.key.keysym.sym), {}}); break;
       case SDL_TEXTINPUT: InjectText(ev.text.text); break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float lx = static_cast<float>(mx), ly = static_cast<float>(my);
+        // The wheel reports window pixels; the frame may be scaled inside the window.
+        if (SDL_Window* w = SDL_GetWindowFromID(ev.wheel.windowID))
+          if (SDL_Renderer* r = SDL_GetRenderer(w)) SDL_RenderWindowToLogical(r, mx, my, &lx, &ly);
+        InjectScroll(flip(lx, ly), {ev.wheel.preciseX, ev.wheel.preciseY});
+        break;
+      }
       default: break;
     }
   }
@@ -119,6 +135,7 @@ void Input::ProcessFrame() {
         s.up.insert(e.key);
         break;
       case InputEvent::Type::TextInput: s.typed += e.text; break;
+      case InputEvent::Type::Scroll: break;
       case InputEvent::Type::Quit: s.quit = true; break;
     }
     if (s.sink) s.sink(e);

@@ -12,13 +12,14 @@
 namespace lb {
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, TextInput, Quit };
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, TextInput, Scroll, Quit };
   Type type = Type::PointerMove;
   // Screen pixels, origin at the bottom-left, y up.
   Vector2 position;
   int pointerId = 0;
   std::string key;   // key name such as "space", "return", "a", "escape", "backspace"
   std::string text;  // typed text (UTF-8) for TextInput
+  Vector2 scrollDelta;  // wheel steps for Scroll (y up is away from the user)
 };
 
 class Input {
@@ -30,6 +31,7 @@ public:
   static void InjectPointerUp(Vector2 position, int pointerId = 0);
   static void InjectKey(const std::string& key);  // down and up in the same frame
   static void InjectText(const std::string& utf8);
+  static void InjectScroll(Vector2 position, Vector2 delta);
   // A whole drag: press at `from`, `steps` moves towards `to`, release at `to`.
   static void InjectDrag(Vector2 from, Vector2 to, int steps = 4);
   // Reads SDL's queue into ours (window runs); returns false when the window asked to quit.

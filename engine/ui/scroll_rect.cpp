@@ -128,6 +128,19 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
   dragging_ = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  if (!isActiveAndEnabled() || !content) return;
+  UpdateBounds();
+  Vector2 d = e.scrollDelta;
+  // Content moves up when the wheel turns towards the user, as lists do everywhere.
+  d.y = -d.y;
+  if (vertical && !horizontal && std::fabs(d.x) > std::fabs(d.y)) d.y = d.x;
+  if (horizontal && !vertical && std::fabs(d.y) > std::fabs(d.x)) d.x = d.y;
+  Vector2 position = content->anchoredPosition() + d * scrollSensitivity;
+  if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->anchoredPosition());
+  SetContentPosition(position);
+}
+
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity = {};

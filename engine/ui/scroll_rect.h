@@ -9,7 +9,7 @@
 namespace lb {
 
 class ScrollRect : public Component, public IInitializePotentialDragHandler, public IBeginDragHandler, public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler, public IScrollHandler {
 public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
   Ref<RectTransform> content;
@@ -20,7 +20,7 @@ public:
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of speed kept per second
-  float scrollSensitivity = 1.f;
+  float scrollSensitivity = 60.f;
   Vector2 velocity;
   UIEvent<Vector2> onValueChanged;
 
@@ -38,6 +38,8 @@ public:
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  // A wheel step moves the content by scrollSensitivity canvas units.
+  void OnScroll(PointerEventData& e) override;
   void LateUpdate() override;
   void OnDisable() override;
 

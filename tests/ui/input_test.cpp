@@ -165,6 +165,9 @@ TEST_F(ScrollTest, StopsAtItsEdges) {
   }
   scroll->SetVerticalNormalizedPosition(0.5f);
   EXPECT_NEAR(Y(), 1000, 0.5f);
+  Input::InjectScroll(Centre(), {0, -2});  // two wheel steps towards the user
+  Frames(1);
+  EXPECT_NEAR(Y(), 1000 + 2 * scroll->scrollSensitivity, 0.5f);
 }
 
 TEST_F(UITest, ButtonInsideAScrollViewLosesItsClickWhenDragged) {
