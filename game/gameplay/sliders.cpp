@@ -407,8 +407,8 @@ void Sliders::LoseLife() {
 }
 
 void Sliders::Miss(int, const std::string&, std::function<void()>) {
-  // The revive offer and the results belong to the level flow; until then a stop ends the run.
-  EndLevel(false);
+  if (onRunStopped) onRunStopped();
+  else EndLevel(false);
 }
 
 void Sliders::Continue() {
@@ -431,6 +431,27 @@ void Sliders::EndLevel(bool won) {
   for (auto& f : flights) f.Complete();
   FinishEventHandler.Invoke();
   if (onLevelEnd) onLevelEnd(won);
+}
+
+void Sliders::SetBgLine(std::vector<lb::RectTransform*> lines, float screenHeight) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i]) continue;
+    lb::Vector2 p = lines[i]->anchoredPosition();
+    p.x = sliderWidth * static_cast<float>(i + 1);
+    lines[i]->SetAnchoredPosition(p);
+    lines[i]->SetSizeDelta({lines[i]->sizeDelta().x, screenHeight});
+  }
+}
+
+void Sliders::setPivot(lb::RectTransform* rectTransform, float pivoty) {
+  if (!rectTransform) return;
+  const lb::Vector2 size = rectTransform->rect().size();
+  const lb::Vector2 pivot = rectTransform->pivot();
+  const lb::Vector2 delta{0, pivoty - pivot.y};
+  const lb::Vector3 scale = rectTransform->localScale();
+  const lb::Vector3 shift = rectTransform->localRotation() * lb::Vector3{delta.x * size.x * scale.x, delta.y * size.y * scale.y, 0};
+  rectTransform->SetPivot({pivot.x, pivoty});
+  rectTransform->SetAnchoredPosition(rectTransform->anchoredPosition() + lb::Vector2{shift.x, shift.y});
 }
 
 const char* Sliders::CalculateFps(float fps) {

@@ -121,6 +121,9 @@ public:
   bool level_over = false;
   // What the level does when it ends (won: through the coin field); the level flow sets it.
   std::function<void(bool won)> onLevelEnd;
+  // What a stopped run leads to, 1.5 s after the stop (the revive offer or the results);
+  // the level flow sets it. Without it the stop ends the level.
+  std::function<void()> onRunStopped;
   // One-shot sounds by name and volume (the sound manager's), and the level camera's
   // world-to-screen mapping (canvas units, origin bottom-left); both set by the scene.
   std::function<void(const std::string&, float)> playSound;
@@ -162,6 +165,10 @@ public:
   void Continue();
   void CoinRun();
   static const char* CalculateFps(float fps);
+  // The three lane divider lines at sliderWidth x 1, 2, 3, as tall as the screen.
+  void SetBgLine(std::vector<lb::RectTransform*> lines, float screenHeight);
+  // Changes a rectangle's vertical pivot without moving it on screen.
+  static void setPivot(lb::RectTransform* rectTransform, float pivoty);
 
   float AudioTime() const { return audio ? audio->time() : 0.f; }
 

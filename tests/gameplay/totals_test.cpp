@@ -95,3 +95,30 @@ TEST(GameplayPointPath, TenPointsOfTheQuadraticCurveWithoutItsStart) {
 }
 
 }  // namespace
+
+#include "engine/core/rect_transform.h"
+#include "game/gameplay/sliders.h"
+
+namespace {
+
+TEST(GameplayPivot, ChangingTheVerticalPivotKeepsTheRectangleInPlace) {
+  lb::Engine engine;
+  lb::GameObject* canvas = lb::GameObject::CreateUI("Canvas");
+  canvas->rectTransform()->SetSizeDelta({1080, 1920});
+  lb::GameObject* go = lb::GameObject::CreateUI("Line", canvas->transform());
+  auto* rt = go->rectTransform();
+  rt->SetSizeDelta({20, 400});
+  rt->SetAnchoredPosition({100, 50});
+  rt->SetLocalScale({1, 2, 1});
+  lb::Vector3 before[4], after[4];
+  rt->GetWorldCorners(before);
+  Sliders::setPivot(rt, 0);
+  rt->GetWorldCorners(after);
+  EXPECT_FLOAT_EQ(rt->pivot().y, 0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(after[i].x, before[i].x, 1e-3f) << i;
+    EXPECT_NEAR(after[i].y, before[i].y, 1e-3f) << i;
+  }
+}
+
+}  // namespace
