@@ -3,6 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/image.h"
+#include "game/flow/flow_ui.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/game_root_scene.h"
 #include "game/flow/loading_animation.h"
 #include "game/flow/loading_music.h"
@@ -13,26 +16,13 @@ std::function<void()> FlowScenes::MainGameBuilder;
 
 namespace {
 
-lb::RectTransform* Box(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size) {
-  lb::GameObject* go = lb::GameObject::CreateUI(name, parent);
-  lb::RectTransform* rt = go->rectTransform();
-  rt->SetAnchoredPosition(pos);
-  rt->SetSizeDelta(size);
-  return rt;
-}
-
-TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const char* text = "") {
-  TextSlot* t = Box(name, parent, pos, {800, 100})->gameObject()->AddComponent<TextSlot>();
-  t->SetText(text);
-  return t;
-}
-
-lb::RectTransform* Canvas(const char* name) {
-  lb::GameObject* go = lb::GameObject::CreateUI(name);
-  lb::RectTransform* rt = go->rectTransform();
-  rt->SetSizeDelta({1080, 1920});
-  return rt;
-}
+using flow_ui::Box;
+using flow_ui::Label;
+using flow_ui::Panel;
+const lb::Color kBackdrop{0.106f, 0.063f, 0.208f, 1};
+const lb::Color kAccent{1, 0.31f, 0.64f, 1};
+const lb::Color kCyan{0.27f, 0.88f, 1, 1};
+const lb::Color kDim{1, 1, 1, 0.18f};
 
 LoadingAnimation* LoadingWord(lb::Transform* parent) {
   lb::RectTransform* word = Box("LoadingText", parent, {0, -300}, {600, 100});
@@ -40,7 +30,7 @@ LoadingAnimation* LoadingWord(lb::Transform* parent) {
   const char* letters[] = {"L", "o", "a", "d", "i", "n", "g"};
   float x = -180;
   for (const char* l : letters) {
-    TextSlot* t = Label(l, word, {x, 0}, l);
+    TextSlot* t = Label(l, word, {x, 0}, l, 72, lb::Color::White(), {60, 100});
     t->gameObject()->AddComponent<Tinted>();
     anim->texts.push_back(t->transform());
     x += 60;
@@ -48,70 +38,97 @@ LoadingAnimation* LoadingWord(lb::Transform* parent) {
   return anim;
 }
 
+// The no-network panel: its button runs retry.
+lb::GameObject* NetworkPopup(lb::Transform* parent, std::function<void()> retry) {
+  lb::GameObject* popup = Panel("NetworkPopup", parent, {0, 0}, {900, 600}, {0.04f, 0.02f, 0.12f, 0.92f});
+  Label("NoNetwork", popup->transform(), {0, 120}, "NO NETWORK", 72);
+  flow_ui::Button("RetryButton", popup->transform(), {0, -140}, {420, 140}, kAccent, "RETRY", std::move(retry));
+  popup->SetActive(false);
+  return popup;
+}
+
 void BuildRoot() { lb::GameObject::Create("GameRootScene")->AddComponent<GameRootScene>(); }
 
 void BuildLoadingHall() {
-  lb::RectTransform* canvas = Canvas("LoadingCanvas");
-  lb::GameObject* screen = lb::GameObject::CreateUI("LoadingScene", canvas);
-  auto* ls = screen->AddComponent<LoadingScene>();
-  lb::RectTransform* barBg = Box("ProgressBg", canvas, {0, -600}, {814, 40});
-  ls->progressTs = Box("Progress", barBg, {0, 0}, {LoadingScene::kStartWidth, 40});
-  ls->ProgressText = Label("ProgressText", canvas, {0, -680}, "Loading...0%");
-  lb::GameObject* popup = Box("NetworkPopup", canvas, {0, 0}, {900, 600})->gameObject();
-  Label("NoNetwork", popup->transform(), {0, 100}, "NO NETWORK");
-  Label("RetryButton", popup->transform(), {0, -150}, "RETRY");
-  popup->SetActive(false);
-  ls->networkPopup = popup;
+  lb::RectTransform* canvas = flow_ui::Canvas("LoadingCanvas");
+  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop);
+  Label("Title", canvas, {0, 300}, "lanebeat", 150);
+  auto* ls = lb::GameObject::CreateUI("LoadingScene", canvas)->AddComponent<LoadingScene>();
+  lb::GameObject* barBg = Panel("ProgressBg", canvas, {0, -600}, {814, 40}, kDim);
+  ls->progressTs = flow_ui::Bar("Progress", barBg->transform(), {LoadingScene::kStartWidth, 40}, kCyan);
+  ls->ProgressText = Label("ProgressText", canvas, {0, -680}, "Loading...0%", 56);
+  lb::Ref<LoadingScene> ref(ls);
+  ls->networkPopup = NetworkPopup(canvas, [ref] {
+    if (ref) ref->Retry();
+  });
   LoadingWord(canvas);
 }
 
 void BuildLoadingGame() {
-  lb::RectTransform* canvas = Canvas("LoadingGameCanvas");
+  lb::RectTransform* canvas = flow_ui::Canvas("LoadingGameCanvas");
+  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop);
   auto* lm = lb::GameObject::CreateUI("LoadingMusic", canvas)->AddComponent<LoadingMusic>();
-  lm->bg = Box("ProgressBg", canvas, {0, -600}, {800, 40});
-  lm->progressLine = Box("ProgressLine", lm->bg.Get(), {0, 0}, {7, 40});
-  lm->text = Label("Percent", canvas, {0, -680}, "Loading...0%");
-  lm->DifficultyText = Label("Difficulty", canvas, {0, 200});
-  lm->MusicName = Label("MusicName", canvas, {0, 400});
-  lm->SingerName = Label("SingerName", canvas, {0, 320});
-  lm->CoverImg = Box("Cover", canvas, {0, 800}, {500, 500})->gameObject()->AddComponent<SpriteSlot>();
+  lm->bg = Panel("ProgressBg", canvas, {0, -600}, {800, 40}, kDim)->rectTransform();
+  lm->progressLine = flow_ui::Bar("ProgressLine", lm->bg.Get(), {7, 40}, kCyan);
+  lm->text = Label("Percent", canvas, {0, -680}, "Loading...0%", 56);
+  lm->DifficultyText = Label("Difficulty", canvas, {0, 160}, "", 56);
+  lm->MusicName = Label("MusicName", canvas, {0, 380}, "", 84);
+  lm->SingerName = Label("SingerName", canvas, {0, 280}, "", 56, {0.85f, 0.83f, 1, 1});
+  lm->CoverImg = Panel("Cover", canvas, {0, 760}, {460, 460}, kDim)->AddComponent<SpriteSlot>();
   lm->anim = lb::GameObject::CreateUI("CloseAnim", canvas)->AddComponent<EffectSlot>();
-  lb::GameObject* popup = Box("NetworkPopup", canvas, {0, 0}, {900, 600})->gameObject();
-  popup->SetActive(false);
-  lm->networkPopup = popup;
+  lm->networkPopup = NetworkPopup(canvas, [] {
+    if (GameManager* gm = GameManager::Instance()) gm->BeginCheckNetInLoadingMusic();
+  });
   LoadingWord(canvas);
 }
 
 void BuildSettlement() {
-  lb::RectTransform* canvas = Canvas("SettlementCanvas");
+  lb::RectTransform* canvas = flow_ui::Canvas("SettlementCanvas");
+  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop);
   lb::GameObject* root = lb::GameObject::CreateUI("Settlement", canvas);
   auto* award = root->AddComponent<AwardManager>();
   auto* s = root->AddComponent<Settlement>();
   s->awardManager = award;
   s->topitems = Box("TopItems", canvas, {0, 880}, {1080, 160});
-  s->Coin = Label("Coin", s->topitems.Get(), {-300, 0});
-  s->Star = Label("Star", s->topitems.Get(), {300, 0});
-  s->RecordText = Label("RecordText", canvas, {0, 600});
-  s->Points = Label("Points", canvas, {0, 480}, "0");
-  s->PerfectCount = Label("PerfectCount", canvas, {-250, 300}, "0");
-  s->GreatCount = Label("GreatCount", canvas, {250, 300}, "0");
-  s->CoinText = Label("CoinText", canvas, {0, 180});
-  lb::GameObject* stars = Box("Stars", canvas, {0, 750}, {600, 200})->gameObject();
+  s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, {1, 0.84f, 0.29f, 1}, {400, 100});
+  s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, {1, 0.84f, 0.29f, 1}, {400, 100});
+  s->RecordText = Label("RecordText", canvas, {0, 480}, "", 84, kCyan);
+  s->Points = Label("Points", canvas, {0, 360}, "0", 120);
+  s->PerfectCount = Label("PerfectCount", canvas, {-250, 200}, "0", 64, lb::Color::White(), {400, 100});
+  s->GreatCount = Label("GreatCount", canvas, {250, 200}, "0", 64, lb::Color::White(), {400, 100});
+  Label("PerfectTitle", canvas, {-250, 270}, "PERFECT", 44, {0.85f, 0.83f, 1, 1}, {400, 70});
+  Label("GreatTitle", canvas, {250, 270}, "GREAT", 44, {0.85f, 0.83f, 1, 1}, {400, 70});
+  s->CoinText = Label("CoinText", canvas, {0, 90}, "", 64, {1, 0.84f, 0.29f, 1});
+  lb::GameObject* stars = Box("Stars", canvas, {0, 680}, {600, 200})->gameObject();
   s->Stars = stars;
   for (int i = 0; i < 3; ++i) {
-    lb::RectTransform* star = Box("Star", stars->transform(), {-200.f + 200.f * static_cast<float>(i), 0}, {180, 180});
-    auto* img = star->gameObject()->AddComponent<SpriteSlot>();
+    lb::GameObject* star = Panel("Star", stars->transform(), {-200.f + 200.f * static_cast<float>(i), 0}, {160, 160}, kDim);
+    auto* img = star->AddComponent<SpriteSlot>();
     img->SetSprite("01.主场景/未点亮星星");
+    lb::Ref<lb::GameObject> starRef(star);
+    lb::Ref<SpriteSlot> imgRef(img);
+    // A lit star turns gold.
+    img->changed = [starRef, imgRef] {
+      if (!starRef || !imgRef) return;
+      if (auto* drawn = starRef->GetComponent<lb::Image>())
+        drawn->color = imgRef->sprite() == "02.结算界面/点亮星星" ? lb::Color{1, 0.84f, 0.29f, 1} : kDim;
+    };
     s->starImages.push_back(img);
-    s->starParticles.push_back(star->gameObject()->AddComponent<EffectSlot>());
+    s->starParticles.push_back(star->AddComponent<EffectSlot>());
   }
-  s->Cover = Box("Cover", canvas, {0, -200}, {400, 400})->gameObject()->AddComponent<SpriteSlot>();
-  s->musicName = Label("MusicName", canvas, {0, -460});
-  s->singerName = Label("SingerName", canvas, {0, -540});
-  s->NextImage = Box("NextImage", canvas, {0, -700}, {500, 160})->gameObject();
+  s->Cover = Panel("Cover", canvas, {0, -200}, {360, 360}, kDim)->AddComponent<SpriteSlot>();
+  s->musicName = Label("MusicName", canvas, {0, -440}, "", 72);
+  s->singerName = Label("SingerName", canvas, {0, -520}, "", 52, {0.85f, 0.83f, 1, 1});
+  lb::Ref<Settlement> ref(s);
+  lb::GameObject* next = flow_ui::Button("NextButton", canvas, {0, -700}, {560, 160}, kAccent, "NEXT", [ref] {
+    if (ref) ref->PressNextButton();
+  });
+  s->nextBtnText = next->GetComponentInChildren<TextSlot>();
+  s->NextImage = Box("NextImage", canvas, {0, -700}, {560, 160})->gameObject();
   s->effect = Box("Effect", canvas, {0, -700}, {600, 200})->gameObject();
-  Label("NextButton", canvas, {0, -700}, "NEXT");
-  Label("HomeButton", canvas, {-400, -880}, "HOME");
+  flow_ui::Button("HomeButton", canvas, {0, -880}, {360, 120}, kDim, "HOME", [ref] {
+    if (ref) ref->ReturnToHall();
+  });
 }
 
 }  // namespace

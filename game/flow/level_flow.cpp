@@ -1,11 +1,13 @@
 #include "game/flow/level_flow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/transform.h"
 #include "engine/tween/shortcuts.h"
+#include "game/flow/flow_ui.h"
 #include "game/flow/level_panels.h"
 #include "game/gameplay/ball.h"
 #include "engine/core/scene_manager.h"
@@ -33,22 +35,51 @@ void LevelFlow::BuildMainGame() {
   LevelScene scene = BuildLevelScene(options);
   auto* flow = scene.sliders->gameObject()->AddComponent<LevelFlow>();
 
-  lb::GameObject* ui = lb::GameObject::CreateUI("LevelPanels");
-  ui->rectTransform()->SetSizeDelta({1080, 1920});
-  flow->forfunctionalgroup = lb::GameObject::CreateUI("forfunctionalgroup", ui->transform());
-  flow->forgame = lb::GameObject::CreateUI("forgame", ui->transform());
+  using flow_ui::Label;
+  const lb::Color accent{1, 0.31f, 0.64f, 1}, dim{1, 1, 1, 0.18f}, gold{1, 0.84f, 0.29f, 1};
+  lb::Transform* ui = flow_ui::Canvas("LevelPanels", 10);
+  lb::Ref<LevelFlow> ref(flow);
+
+  // Home: the song title block, its best stars and the totals; labels only, so a drag
+  // anywhere reaches the play area.
+  lb::Transform* home = flow_ui::Box("forfunctionalgroup", ui, {0, 0}, {1080, 1920});
+  flow->forfunctionalgroup = home->gameObject();
+  flow->titleText = Label("MusicName", home, {0, 620}, "", 84);
+  flow->singerText = Label("SingerName", home, {0, 530}, "", 52, {0.85f, 0.83f, 1, 1});
+  for (int i = 0; i < 3; ++i) flow->starTexts.push_back(Label("Star", home, {-120.f + 120.f * static_cast<float>(i), 430}, "", 72, gold, {100, 100}));
+  flow->CoinText = Label("CoinText", home, {-300, 860}, "", 56, gold, {400, 90});
+  flow->StarText = Label("StarText", home, {300, 860}, "", 56, gold, {400, 90});
+  Label("Hint", home, {0, -560}, "DRAG TO PLAY", 72);
+
+  flow->forgame = flow_ui::Box("forgame", ui, {0, 0}, {1080, 1920})->gameObject();
   flow->forgame->SetActive(false);
-  flow->stopbtn = lb::GameObject::CreateUI("stopbtn", ui->transform());
+  flow->stopbtn = flow_ui::Button("stopbtn", ui, {430, 850}, {140, 140}, dim, "II", [ref] {
+    if (ref) ref->PressPause();
+  });
   flow->stopbtn->SetActive(false);
-  lb::GameObject* miss = lb::GameObject::CreateUI("misspanel", ui->transform());
-  lb::GameObject::CreateUI("reviveBtn", miss->transform());
+
+  lb::GameObject* miss = flow_ui::Panel("misspanel", ui, {0, 0}, {900, 800}, {0.04f, 0.02f, 0.12f, 0.92f});
+  Label("ReviveTitle", miss->transform(), {0, 260}, "CONTINUE?", 84);
+  flow->countDownText = Label("Countdown", miss->transform(), {0, 80}, "", 120, gold, {300, 160});
+  flow_ui::Button("reviveBtn", miss->transform(), {0, -180}, {520, 160}, accent, "REVIVE", [ref] {
+    if (ref) ref->PressRevive();
+  });
   flow->countDown = miss->AddComponent<CountDown>();
   miss->SetActive(false);
   flow->misspanel = miss;
-  lb::GameObject* pause = lb::GameObject::CreateUI("Pause", ui->transform());
+
+  lb::GameObject* pause = flow_ui::Panel("Pause", ui, {0, 0}, {900, 700}, {0.04f, 0.02f, 0.12f, 0.92f});
+  Label("PauseTitle", pause->transform(), {0, 220}, "PAUSED", 84);
   flow->pausePanel = pause->AddComponent<Pause>();
+  lb::Ref<Pause> pauseRef(flow->pausePanel.Get());
+  flow_ui::Button("resume", pause->transform(), {0, 20}, {520, 150}, accent, "RESUME", [pauseRef] {
+    if (pauseRef) pauseRef->Hide();
+  });
+  flow_ui::Button("quit", pause->transform(), {0, -180}, {520, 150}, dim, "QUIT", [pauseRef] {
+    if (pauseRef) pauseRef->Quit();
+  });
   pause->SetActive(false);
-  flow->ad = lb::GameObject::CreateUI("Ad", ui->transform())->AddComponent<Ad>();
+  flow->ad = flow_ui::Box("Ad", ui, {0, 0}, {1080, 1920})->gameObject()->AddComponent<Ad>();
 }
 
 void LevelFlow::RunStopped() {
@@ -115,6 +146,9 @@ void LevelFlow::Start() {
   LevelSettings::Sensitive = [] { auto* g = GameManager::Instance(); return g && g->configCenter ? g->configCenter->Sensitive() : 30.f; };
   // The next song's clip of an earlier level is not this level's next song.
   gm->NextAudioClip.reset();
+  CoinStarManager* totals = CoinStarManager::Instance();
+  if (CoinText) CoinText->SetText(std::to_string(totals->CoinNum()));
+  if (StarText) StarText->SetText(std::to_string(totals->StarNum()));
   StartCoroutine(Load());
   StartCoroutine(LoadNext3Songs());
 }
@@ -168,8 +202,13 @@ lb::Routine LevelFlow::Load() {
 void LevelFlow::SetMusicInfo() {
   const int best = Catalogue() ? Catalogue()->StarNum(sliders()->musicId) : 0;
   starlist.clear();
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     starlist.emplace_back(i < best ? "02.结算界面/点亮星星" : "01.主场景/未点亮星星", i < best ? 0.8f : 1.f);
+    if (i < static_cast<int>(starTexts.size()) && starTexts[static_cast<size_t>(i)])
+      starTexts[static_cast<size_t>(i)]->SetText(i < best ? "*" : "-");
+  }
+  if (titleText) titleText->SetText(musicName);
+  if (singerText) singerText->SetText(singerName);
 }
 
 lb::Routine LevelFlow::LoadNext3Songs() {
@@ -204,6 +243,8 @@ lb::Routine LevelFlow::LoadNext3Songs() {
 void LevelFlow::Update() {
   Sliders* s = sliders();
   if (!s) return;
+  if (countDownText && countDown && misspanel && misspanel->activeSelf())
+    countDownText->SetText(std::to_string(static_cast<int>(std::ceil(std::max(0.f, countDown->length - countDown->elapsed)))));
   const float dt = lb::Time::unscaledDeltaTime();
   if (dt > 0) smoothedFps_ = smoothedFps_ * 0.9f + 0.1f / dt;
   if (!s->StartPlay) return;

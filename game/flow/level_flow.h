@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "game/gameplay/view_slots.h"
 
 class Sliders;
 class Pause;
@@ -34,6 +35,8 @@ public:
   lb::Ref<CountDown> countDown;
   lb::Ref<Pause> pausePanel;
   lb::Ref<Ad> ad;
+  lb::Ref<TextSlot> titleText, singerText, CoinText, StarText, countDownText;
+  std::vector<lb::Ref<TextSlot>> starTexts;
 
   void Awake() override;
   void Start() override;

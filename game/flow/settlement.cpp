@@ -135,6 +135,8 @@ void Settlement::Settle() {
   } else {
     nextBtn = &Settlement::PlayAgain;
     nextBtnTextKey = "RETRY";
+    // The language manager gives the key's text; English until it exists.
+    if (nextBtnText) nextBtnText->SetText("RETRY");
     if (cat && gm->playingItem) cat->AudioPlay(gm->playingItem, true);
     nextid = musicId;
     Stored::SetString("SelectedMusic", musicId);

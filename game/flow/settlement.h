@@ -31,6 +31,7 @@ public:
   // The main button: PlayNext after a win, PlayAgain after a loss.
   void (Settlement::*nextBtn)() = nullptr;
   std::string nextBtnTextKey;
+  lb::Ref<TextSlot> nextBtnText;
   lb::Ref<lb::GameObject> NextImage, effect;
   lb::Ref<SpriteSlot> Cover;
   lb::Ref<TextSlot> musicName, singerName;

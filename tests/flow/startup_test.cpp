@@ -8,6 +8,7 @@ namespace {
 
 struct Startup : flow_test::FlowFixture {
   std::vector<std::string> texts;
+  bool hooked = false;
   Startup() {
     FlowScenes::Register();
     lb::Application::SetVersion("1.2.3");
@@ -16,10 +17,13 @@ struct Startup : flow_test::FlowFixture {
   // Runs frames until "MainGame" is open, noting every progress text shown.
   bool RunToMainGame(int maxFrames = 600) {
     return engine.RunUntil([this] {
-      if (LoadingScene::Instance && LoadingScene::Instance->ProgressText && !LoadingScene::Instance->ProgressText->changed) {
+      if (LoadingScene::Instance && LoadingScene::Instance->ProgressText && !hooked) {
+        hooked = true;
         TextSlot* slot = LoadingScene::Instance->ProgressText.Get();
         texts.push_back(slot->text());
-        slot->changed = [this, slot] {
+        auto drawn = slot->changed;
+        slot->changed = [this, slot, drawn] {
+          if (drawn) drawn();
           if (texts.back() != slot->text()) texts.push_back(slot->text());
         };
       }
