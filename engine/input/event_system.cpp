@@ -111,6 +111,25 @@ GameObject* EventSystem::HitAt(Vector2 screen, RaycastResult* result) const {
   return nullptr;
 }
 
+void EventSystem::Pointer::Save() {
+  press = data.pointerPress;
+  rawPress = data.rawPointerPress;
+  drag = data.pointerDrag;
+  enter = data.pointerEnter;
+  last = data.lastPress;
+  current = data.pointerCurrentRaycast.gameObject;
+}
+
+void EventSystem::Pointer::Restore() {
+  data.pointerPress = press.Get();
+  data.rawPointerPress = rawPress.Get();
+  data.pointerDrag = drag.Get();
+  data.pointerEnter = enter.Get();
+  data.lastPress = last.Get();
+  data.pointerCurrentRaycast.gameObject = current.Get();
+  data.pointerPressRaycast.gameObject = rawPress.Get();
+}
+
 void EventSystem::Process(const InputEvent& e) {
   auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.first == e.pointerId; });
   if (it == pointers_.end()) {
@@ -120,6 +139,11 @@ void EventSystem::Process(const InputEvent& e) {
     it->second.data.position = e.position;
   }
   PointerEventData& p = it->second.data;
+  it->second.Restore();
+  struct SaveOnExit {
+    Pointer& ptr;
+    ~SaveOnExit() { ptr.Save(); }
+  } save{it->second};
   switch (e.type) {
     case InputEvent::Type::PointerDown: PointerDown(p, e); it->second.pressed = true; break;
     case InputEvent::Type::PointerMove: PointerMove(p, e); break;

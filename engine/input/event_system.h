@@ -118,7 +118,15 @@ private:
   void PointerMove(PointerEventData& p, const InputEvent& e);
   void PointerUp(PointerEventData& p, const InputEvent& e);
   GameObject* HitAt(Vector2 screen, RaycastResult* result) const;
-  struct Pointer { PointerEventData data; bool pressed = false; };
+  // The event data hands out plain pointers, as handlers expect; the refs beside them make
+  // sure an object destroyed between press and release reads as gone, not as freed memory.
+  struct Pointer {
+    PointerEventData data;
+    bool pressed = false;
+    Ref<GameObject> press, rawPress, drag, enter, last, current;
+    void Save();
+    void Restore();
+  };
   std::vector<std::pair<int, Pointer>> pointers_;
   Ref<GameObject> selected_;
   bool overUi_ = false;

@@ -266,6 +266,18 @@ std::vector<Char> Parse(const std::string& utf8, const text::Style& st) {
   return out;
 }
 
+// Widths of clusters and runs: layout asks for the same ones every time a text changes.
+float MeasureCached(TTF_Font* face, int faceIndex, int size, const std::string& utf8) {
+  static std::unordered_map<std::string, float> widths;
+  std::string key = std::to_string(faceIndex) + "/" + std::to_string(size) + "/" + utf8;
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  int w = 0, h = 0;
+  TTF_SizeUTF8(face, utf8.c_str(), &w, &h);
+  if (widths.size() > 50000) widths.clear();
+  widths.emplace(std::move(key), static_cast<float>(w));
+  return static_cast<float>(w);
+}
+
 struct TexCache {
   std::list<std::string> order;
   std::unordered_map<std::string, std::pair<std::shared_ptr<Texture2D>, std::list<std::string>::iterator>> map;
@@ -368,9 +380,7 @@ Layout LayOut(const Font& font, const std::string& utf8, const Style& style, flo
   }
   for (Cluster& cl : clusters) {
     if (cl.newline || !cl.face) continue;
-    int w = 0, h = 0;
-    TTF_SizeUTF8(cl.face, cl.text.c_str(), &w, &h);
-    cl.width = static_cast<float>(w);
+    cl.width = MeasureCached(cl.face, cl.faceIndex, cl.size, cl.text);
   }
 
   // Greedy line filling with the last break opportunity; a word longer than the box breaks
@@ -436,9 +446,7 @@ Layout LayOut(const Font& font, const std::string& utf8, const Style& style, flo
     }
     float px = 0;
     for (Piece& p : line.pieces) {
-      int w = 0, h = 0;
-      TTF_SizeUTF8(p.face, p.utf8.c_str(), &w, &h);
-      p.width = static_cast<float>(w);
+      p.width = MeasureCached(p.face, p.faceIndex, p.pixelSize, p.utf8);
       p.height = static_cast<float>(TTF_FontHeight(p.face));
       p.x = px;
       p.y = line.ascent - static_cast<float>(TTF_FontAscent(p.face));  // baselines line up across faces

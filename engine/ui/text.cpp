@@ -83,24 +83,33 @@ void Text::Populate(VertexHelper& vh, float pixelScale) {
 }
 
 float Text::preferredWidth() const {
+  // Layout groups ask every frame; the answer only changes with the text and its look.
+  bool same = prefW_.text == text && prefW_.fontSize == fontSize && prefW_.rich == supportRichText && prefW_.lineSpacing == lineSpacing;
+  if (same) return prefW_.w;
   const Font& f = font ? *font : *Font::Default();
   text::Style st;
   st.pixelSize = fontSize;
   st.wrap = false;
   st.richText = supportRichText;
   st.lineSpacing = lineSpacing;
-  return text::LayOut(f, text, st, 0, 0).width;
+  prefW_ = {text, fontSize, supportRichText, false, lineSpacing, -1, text::LayOut(f, text, st, 0, 0).width, 0};
+  return prefW_.w;
 }
 
 float Text::preferredHeight() const {
+  float w = rectTransform() ? rectTransform()->rect().width : 0;
+  bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  bool same = prefH_.text == text && prefH_.fontSize == fontSize && prefH_.rich == supportRichText && prefH_.lineSpacing == lineSpacing &&
+              prefH_.wrap == wrap && std::fabs(prefH_.width - w) < 0.01f;
+  if (same) return prefH_.h;
   const Font& f = font ? *font : *Font::Default();
   text::Style st;
   st.pixelSize = fontSize;
-  st.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  st.wrap = wrap;
   st.richText = supportRichText;
   st.lineSpacing = lineSpacing;
-  float w = rectTransform() ? rectTransform()->rect().width : 0;
-  return text::LayOut(f, text, st, w, 0).height;
+  prefH_ = {text, fontSize, supportRichText, wrap, lineSpacing, w, 0, text::LayOut(f, text, st, w, 0).height};
+  return prefH_.h;
 }
 
 }  // namespace lb

@@ -51,6 +51,8 @@ private:
   };
   const text::Layout& LayoutFor(float pixelScale, float width, float height) const;
   mutable Cache cache_;
+  struct Preferred { std::string text; int fontSize = -1; bool rich = false, wrap = false; float lineSpacing = 0, width = -1, w = 0, h = 0; };
+  mutable Preferred prefW_, prefH_;
 };
 
 }  // namespace lb

@@ -248,3 +248,26 @@ TEST_F(UITest, InputFieldTakesTypedTextAndSubmits) {
 
 }  // namespace
 }  // namespace lb::testing
+
+namespace lb::testing {
+namespace {
+
+struct SelfDestroyingPress : Component, IPointerDownHandler, IDragHandler {
+  void OnPointerDown(PointerEventData&) override { Destroy(gameObject()); }
+  void OnDrag(PointerEventData&) override {}
+};
+
+TEST_F(UITest, TargetDestroyedBetweenPressAndReleaseIsForgotten) {
+  Image* img = Box("popup", {0, 0}, {300, 300}, Color::White());
+  img->gameObject()->AddComponent<SelfDestroyingPress>();
+  Input::InjectPointerDown(Centre());
+  Frames(1);  // the press destroys its target at the end of the frame
+  Input::InjectPointerMove({Centre().x + 50, Centre().y});
+  Input::InjectPointerUp({Centre().x + 50, Centre().y});
+  Frames(1);
+  EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), nullptr);
+  Click(Centre());  // and the pointer still works afterwards
+}
+
+}  // namespace
+}  // namespace lb::testing
