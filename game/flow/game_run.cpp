@@ -51,6 +51,8 @@ std::string FinishedLevelJson() {
   j["starNum"] = CoinStarManager::Instance()->StarNum();
   j["isNewPlayer"] = gm && gm->configCenter ? gm->configCenter->IsNewPlayer() : true;
   j["SelectedMusic"] = Stored::GetString("SelectedMusic", "");
+  j["misses"] = o.misses;
+  j["revived"] = o.revived;
   return j.dump();
 }
 
@@ -110,6 +112,9 @@ int RunGameOnce(const GameOptions& o) {
       // outlive the play area it was made on.
       if ((s->if_success || s->if_miss || s->level_over) && bot.pressed()) {
         bot.Release();
+      } else if (LevelFlow::Instance->misspanel && LevelFlow::Instance->misspanel->activeSelf()) {
+        // The revive offer: take it, or let its countdown run out.
+        if (o.acceptRevive) LevelFlow::Instance->PressRevive();
       } else if (LevelFlow::Instance->loaded && !s->ifCreatingCoin && (!s->StartPlay || s->if_continue) && !s->if_miss &&
                  !s->if_success) {
         bot.Press();

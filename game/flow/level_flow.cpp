@@ -140,6 +140,10 @@ void LevelFlow::Start() {
     gm->SetScreenWidth(s->width);
     gm->SetScreenHeight(s->height);
     s->onLevelEnd = [this](bool won) { OnLevelEnd(won); };
+    s->onRunStopped = [this] { RunStopped(); };
+    s->playSound = [](const std::string& name, float volume) {
+      if (FlowServices* cat = Catalogue()) cat->PlayOneShot(name, volume);
+    };
   }
   LevelSettings::IsNewPlayer = [] { auto* g = GameManager::Instance(); return g && g->configCenter && g->configCenter->IsNewPlayer(); };
   LevelSettings::IsVibration = [] { auto* g = GameManager::Instance(); return !g || !g->configCenter || g->configCenter->IsVibration(); };
@@ -288,6 +292,10 @@ void LevelFlow::OnLevelEnd(bool won) {
     o.perfectCount = pc->perfectCount;
     o.greatCount = pc->greatCount;
     o.coin = pc->coin;
+  }
+  if (Ball* ball = Ball::Instance) {
+    o.misses = ball->misses;
+    o.revived = ball->revive;
   }
   LevelOutcome::last = o;
   if (won) {

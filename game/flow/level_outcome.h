@@ -14,6 +14,9 @@ struct LevelOutcome {
   int32_t perfectCount = 0;
   int32_t greatCount = 0;
   int32_t coin = 0;
+  // Landings missed, and whether the revive offer was taken.
+  int32_t misses = 0;
+  bool revived = false;
 
   static LevelOutcome last;
 };

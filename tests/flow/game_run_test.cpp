@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/storage/player_prefs.h"
 #include "game/flow/game_run.h"
 
 namespace {
@@ -19,8 +20,9 @@ struct GameRuns : ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
   }
-  std::vector<nlohmann::json> Play(int plays, const std::string& bot = "perfect") {
+  std::vector<nlohmann::json> Play(int plays, const std::string& bot = "perfect", bool acceptRevive = true) {
     GameOptions o;
+    o.acceptRevive = acceptRevive;
     o.headless = true;
     o.autoplay = true;
     o.plays = plays;
@@ -61,13 +63,45 @@ TEST_F(GameRuns, LevelsFollowOneAnotherAndARestartKeepsEveryTotal) {
   EXPECT_EQ(second[0]["isNewPlayer"], false);
 }
 
-TEST_F(GameRuns, ALostLevelOffersTheSameSongAgain) {
-  auto levels = Play(1, "idle");
-  ASSERT_EQ(levels.size(), 1u);
-  EXPECT_EQ(levels[0]["if_success"], false);
-  EXPECT_EQ(levels[0]["nextid"], levels[0]["musicId"]);
-  EXPECT_EQ(levels[0]["SelectedMusic"], levels[0]["musicId"]);
-  EXPECT_EQ(levels[0]["isNewPlayer"], true);
+TEST_F(GameRuns, ANewPlayerIsRevivedUntilTheFirstSongIsWon) {
+  // An idle new player would never lose: stop after some seconds of it instead.
+  GameOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.bot = "idle";
+  o.frames = 60 * 90;
+  o.dataDir = data.string();
+  o.contentDir = std::string(LB_BINARY_DIR) + "/content";
+  int finished = 0;
+  o.onLevelFinished = [&finished](const std::string&) { ++finished; };
+  EXPECT_EQ(RunGame(o), 0);
+  EXPECT_EQ(finished, 0);
+  // Play started and is still going: the song counts as played, the player is still new.
+  EXPECT_EQ(lb::PlayerPrefs::GetInt("ConsumeMusicNum", 0), 1);
+  EXPECT_EQ(lb::PlayerPrefs::GetInt("isNewPlayer", 1), 1);
+}
+
+TEST_F(GameRuns, ThreeMissesOpenTheReviveOfferAndTheStopAfterARevivalEndsTheLevel) {
+  ASSERT_EQ(Play(1).size(), 1u);  // no longer a new player
+  const std::filesystem::path saved = data.string() + "-saved";
+  std::filesystem::copy(data, saved, std::filesystem::copy_options::recursive);
+
+  auto revived = Play(1, "idle", true);
+  ASSERT_EQ(revived.size(), 1u);
+  EXPECT_EQ(revived[0]["if_success"], false);
+  EXPECT_EQ(revived[0]["revived"], true);
+  EXPECT_EQ(revived[0]["misses"], 4);  // three lives, then the one life of the revive
+  EXPECT_EQ(revived[0]["nextid"], revived[0]["musicId"]);
+  EXPECT_EQ(revived[0]["SelectedMusic"], revived[0]["musicId"]);
+
+  std::filesystem::remove_all(data);
+  std::filesystem::rename(saved, data);
+  auto refused = Play(1, "idle", false);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0]["if_success"], false);
+  EXPECT_EQ(refused[0]["revived"], false);
+  EXPECT_EQ(refused[0]["misses"], 3);
+  EXPECT_EQ(refused[0]["musicId"], revived[0]["musicId"]);
 }
 
 }  // namespace
