@@ -111,7 +111,26 @@ void Sliders::PrepareLevel() {
   StartCoroutine(CreatingCoin());
 }
 
+void Sliders::Sleep(std::deque<std::pair<lb::Ref<lb::GameObject>, float>>& queue, lb::GameObject* go, float y) {
+  if (!SetDormant) return;
+  const float travelled = top ? -top->localPosition().y : 0.f;
+  if (y - travelled <= wakeDistance) return;
+  SetDormant(go, true);
+  queue.emplace_back(go, y);
+}
+
+void Sliders::WakeNear() {
+  const float travelled = top ? -top->localPosition().y : 0.f;
+  for (auto* queue : {&sleepingTiles_, &sleepingCoins_}) {
+    while (!queue->empty() && queue->front().second - travelled <= wakeDistance) {
+      if (lb::GameObject* go = queue->front().first.Get()) SetDormant(go, false);
+      queue->pop_front();
+    }
+  }
+}
+
 void Sliders::Update() {
+  WakeNear();
   if (!StartPlay) return;
   level_time += lb::Time::deltaTime();
   if (createIdx >= 0 && createIdx < static_cast<int32_t>(rhythms.size()) &&
@@ -199,6 +218,7 @@ void Sliders::CreatingLight(bool ifMinTime) {
   const float y = min_speed * nowRhythm->time / 1000.f;
   CubePos.push_back({p.x, y, p.z});
   Place(go, {p.x, y - 3, p.z});
+  Sleep(sleepingTiles_, go, y);
   slider = go;
   ifLight = true;
 }
@@ -228,6 +248,7 @@ void Sliders::CreatingHeavy(bool changeColor) {
   const float y = min_speed * nowRhythm->time / 1000.f;
   CubePos.push_back({own.x, y, own.z});
   Place(go, {own.x, y - 3, own.z});
+  Sleep(sleepingTiles_, go, y);
   slider = go;
   raceLineIndex = lb::Random::Range(1, 3);
 }
@@ -261,6 +282,7 @@ void Sliders::CreatingLong(float next) {
   Place(go, {p.x, y - 3, p.z});
   slider = go;
   if (manager) manager->SetLongTime(dur, length);
+  Sleep(sleepingTiles_, go, y);
 }
 
 lb::Vector3 Sliders::CalculatePos() {
@@ -307,6 +329,7 @@ lb::Routine Sliders::CreatingCoin() {
         go->SetName("金币(Clone)");
       }
       Place(go, {raceLine[lane].x, row, -3});
+      Sleep(sleepingCoins_, go, row);
       if (first) {
         CoinPosY = row;
         first = false;

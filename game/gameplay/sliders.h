@@ -1,6 +1,7 @@
 #pragma once
 // The level director: the beat-map lists, timing, track builder, lane chooser, coin field
 // and lane flash, and the level's life from the first drag to the first stop.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,6 +129,10 @@ public:
   // world-to-screen mapping (canvas units, origin bottom-left); both set by the scene.
   std::function<void(const std::string&, float)> playSound;
   std::function<lb::Vector2(lb::Vector3)> WorldToScreen;
+  // Tiles and coins far down the track are out of sight: the scene may keep their drawing
+  // and touching switched off until the track brings them within wakeDistance.
+  std::function<void(lb::GameObject*, bool dormant)> SetDormant;
+  float wakeDistance = 300;
   // Small coins still flying to the counter: the level's end lands them first, so every
   // coin touched is counted.
   std::vector<lb::Sequence> coinFlights;
@@ -174,5 +179,8 @@ public:
 
 private:
   lb::GameObject* TakeTile(const char* key, const Prefab& prefab, ClickOn** clickOn);
+  void Sleep(std::deque<std::pair<lb::Ref<lb::GameObject>, float>>& queue, lb::GameObject* go, float y);
+  void WakeNear();
+  std::deque<std::pair<lb::Ref<lb::GameObject>, float>> sleepingTiles_, sleepingCoins_;
   void EndLevel(bool won);
 };

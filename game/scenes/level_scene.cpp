@@ -576,6 +576,11 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     Vector3 p = camRef->WorldToScreenPoint(world);
     return {p.x / static_cast<float>(camRef->pixelWidth()) * 1080.f, p.y / static_cast<float>(camRef->pixelHeight()) * 1920.f};
   };
+  // Far down the track nothing is drawn or touched, so the engine spends nothing on it.
+  s->SetDormant = [](GameObject* go, bool dormant) {
+    for (auto* r : go->GetComponentsInChildren<lb::MeshRenderer>(true)) r->SetEnabled(!dormant && r->material()->color.a > 0.001f);
+    level_triggers::SetEnabledBelow(go, !dormant);
+  };
   scene.sliders = s;
   return scene;
 }

@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int kSilenceRate = 8000;
+
 // Steers with pointer events only: one press at the start, then moves, as a finger would.
 class BotPlayer {
 public:
@@ -102,7 +104,9 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
   // Each run is a fresh world: the pool of a previous run went with its engine.
   ObjectPool::ResetForTests();
   lb::Random::InitState(options.seed);
-  lb::Audio::Init({lb::AudioDeviceKind::Null});
+  // The song is silence: a low rate keeps the mixer's work small, and the clip's own rate
+  // matches it so nothing is resampled.
+  lb::Audio::Init({lb::AudioDeviceKind::Null, kSilenceRate});
   lb::Input::Reset();
   lb::EnsureInputSystem();
   lb::Tweens::Reserve(256);
@@ -119,8 +123,7 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
   s->setJson(options.beatMapJson);
   clipSeconds_ = options.durationSeconds > 0 ? options.durationSeconds
                                              : s->lastRhythm->time / 1000.f - BeatMap::LeadInMs / 1000.f + 5.f;
-  constexpr int kRate = 8000;  // silence needs no fidelity; the mixer steps it to the device rate
-  s->setClip(lb::AudioClip::Create("simulate", static_cast<int>(std::ceil(clipSeconds_ * kRate)), 1, kRate));
+  s->setClip(lb::AudioClip::Create("simulate", static_cast<int>(std::ceil(clipSeconds_ * kSilenceRate)), 1, kSilenceRate));
   s->PrepareLevel();
   engine_->RunUntil([s] { return !s->ifCreatingCoin; }, 600);
 }

@@ -20,4 +20,8 @@ lb::Component* Ball(lb::GameObject* go, float radius) {
   return c;
 }
 
+void SetEnabledBelow(lb::GameObject* go, bool on) {
+  for (auto* c : go->GetComponentsInChildren<lb::Collider>(true)) c->SetEnabled(on);
+}
+
 }  // namespace level_triggers

@@ -9,4 +9,6 @@ namespace level_triggers {
 lb::Component* Box(lb::GameObject* go, lb::Vector3 center, lb::Vector3 size);
 // The ball's sphere trigger and the body that makes it receive contacts.
 lb::Component* Ball(lb::GameObject* go, float radius);
+// Switches every trigger volume at or below go.
+void SetEnabledBelow(lb::GameObject* go, bool on);
 }  // namespace level_triggers
