@@ -237,3 +237,31 @@ TEST_F(ScreenTest, SpriteDrawsItsPictureFacingTheCamera) {
 
 }  // namespace
 }  // namespace lb::testing
+
+namespace lb::testing {
+namespace {
+
+TEST_F(ScreenTest, TexturedAndTranslucentSurfaces) {
+  MakeCamera();
+  auto tex = std::make_shared<Texture2D>(2, 1, Color::Red());
+  tex->SetPixel(1, 0, Color::Green());
+  GameObject* q = Quad({0, 0, 10}, 4, Color::White());
+  q->GetComponent<MeshRenderer>()->material()->mainTexture = tex;
+  // A half-transparent blue pane in front of the right half.
+  GameObject* pane = Quad({1, 0, 6}, 1, Color{0, 0, 1, 0.5f});
+  Frames(1);
+  Camera* cam = Camera::main();
+  auto px = [&](Vector3 world) {
+    Vector3 s = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(s.x), height_ - 1 - static_cast<int>(s.y));
+  };
+  EXPECT_TRUE(Near(px({-1.2f, 0.5f, 10}), Color::Red()));
+  EXPECT_TRUE(Near(px({1.2f, -1.5f, 10}), Color::Green()));
+  EXPECT_TRUE(Near(px({1, 0, 6}), Color{0, 0.5f, 0.5f, 1}, 0.05f));  // green seen through blue
+  pane->transform()->SetPosition({1, 0, 14});  // behind the textured quad: hidden
+  Frames(1);
+  EXPECT_TRUE(Near(px({1.2f, 0, 10}), Color::Green()));
+}
+
+}  // namespace
+}  // namespace lb::testing
