@@ -10,6 +10,7 @@
 #include "engine/storage/encrypted_prefs.h"
 #include "engine/tween/shortcuts.h"
 #include "game/gameplay/ball.h"
+#include "game/gameplay/show_fps.h"
 #include "game/gameplay/sliders.h"
 
 int SkinLook::variant = 1;
@@ -120,10 +121,8 @@ void PointCount::SetSpeed() {
 
 void PointCount::ChangeColor() { skeletonSkin = std::to_string(SkinLook::variant); }
 
-std::function<void(bool)> StarLine::SetFpsCounting;
-
 void StarLine::Init() {
-  if (SetFpsCounting) SetFpsCounting(true);
+  if (ShowFPS::Instance) ShowFPS::Instance->SetCounting(true);
   stars = {star1, star2, star3};
   starImgs.clear();
   for (auto& s : stars) starImgs.emplace_back(s ? s->gameObject()->GetComponent<SpriteSlot>() : nullptr);

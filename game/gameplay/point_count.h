@@ -79,8 +79,6 @@ public:
   bool is_playing = false;
   float speed = 0;
   lb::Tween twline;
-  // The frame-rate meter's counting switch (the meter belongs to the core screen utilities).
-  static std::function<void(bool)> SetFpsCounting;
 
   void Init();
   void moveLine(float point);

@@ -185,7 +185,7 @@ void LongCubeManager::SetLongTime(float t, float longsliderHeight) {
   timepassed = 0;
   VibrateCount = 0;
   height = 166;
-  SetFill(height);
+  SetFill(height * 0.01f + 3.32f);
 }
 
 void LongCubeManager::SetRoll() {
@@ -240,11 +240,15 @@ void LongCubeManager::PlayEffect() {
 }
 
 void LongCubeManager::SetFill(float h) {
+  // h is the fill's height (3.32 a segment); it grows from the head's start along the tile.
   for (auto* t : {pressImg.Get(), pressMask.Get()}) {
     if (!t) continue;
     lb::Vector3 s = t->localScale();
-    s.y = h * 0.01f / 3.32f;  // fill units to segments
+    s.y = h / 3.32f;
     t->SetLocalScale(s);
+    lb::Vector3 p = t->localPosition();
+    p.y = s.y / 2;
+    t->SetLocalPosition(p);
   }
 }
 
@@ -255,7 +259,7 @@ void LongCubeManager::Update() {
   height = (posy - (s->top ? s->top->localPosition().y : 0.f)) * additionalDistance;
   if (height * 0.01f + 3.32f >= totalCount * 3.32f) {
     press = false;
-    SetFill((totalCount * 3.32f - 3.32f) * 100.f);
+    SetFill(totalCount * 3.32f);
     SetTransparent();
     Ball* ball = Ball::Instance;
     if (!ball) return;
@@ -265,7 +269,7 @@ void LongCubeManager::Update() {
     ball->canTouch = false;
     ball->JumpToNext();
   } else {
-    SetFill(height);
+    SetFill(height * 0.01f + 3.32f);
   }
 }
 

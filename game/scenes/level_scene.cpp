@@ -20,6 +20,7 @@
 #include "game/gameplay/ball.h"
 #include "game/gameplay/change_color.h"
 #include "game/gameplay/point_count.h"
+#include "game/gameplay/show_fps.h"
 #include "game/gameplay/sliders.h"
 #include "game/gameplay/tiles.h"
 #include "game/gameplay/view_slots.h"
@@ -41,6 +42,7 @@ constexpr float kTileTop = kSurface - 0.06f;   // tiles are touched just before 
 constexpr float kFloorTop = kSurface - 0.02f;  // the ball meets the floor only at touch height
 constexpr float kFloorZ = kSurface + 0.15f;    // the drawn lane floor, just under the tiles' tops
 constexpr float kSlabZ = kSurface + 0.25f + 1;  // a tile's drawn slab, from its touchable child at z -1
+constexpr float kLongRest = -0.73f;              // where a long tile's parts rest
 const Color kLaneLight{0.75f, 0.6f, 1, 0};
 
 bool gWithArt = true;
@@ -177,13 +179,16 @@ GameObject* MakeLong(Transform* parent) {
   // Parts are laid out in segments of one tile length.
   GameObject* frame = GameObject::Create("Frame", root->transform());
   frame->transform()->SetLocalScale({1, 6, 1});
+  // The head's landing moves this frame to local Z -0.73, which in the level's axes lifts
+  // it: it rests there already and its parts are drawn 0.73 lower to match.
+  frame->transform()->SetLocalPosition({0, 0, kLongRest});
   const Color blue{0.45f, 0.65f, 1, 1};
   const float zTop = kTileTop + 1;
   auto part = [&](const char* name, bool roll, const char* tag) {
     GameObject* p = GameObject::Create(name, frame->transform());
     if (tag) p->SetTag(tag);
-    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
-    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, kSlabZ}, blue);
+    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f - kLongRest}, {5.4f, 1.04f, -zTop + 0.4f});
+    DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
     auto* tint = p->AddComponent<Tinted>();
     tint->SetColor(blue);
     Bind(tint, "01.主场景/长方块");
@@ -203,7 +208,7 @@ GameObject* MakeLong(Transform* parent) {
   manager->TailClickOn = tail->GetComponent<ClickOn>();
   manager->TailClickOn->type = "LongSlider";
   // The fill grows along the body while the tile is held.
-  GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, kSurface + 1 - 0.03f}, {3.4f, 1, 0.05f}, {1, 1, 1, 1});
+  GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, kSurface + 1 - 0.03f - kLongRest}, {3.4f, 1, 0.05f}, {1, 1, 1, 1});
   manager->pressImg = fill->transform();
   manager->pressImgTint = fill->AddComponent<Tinted>();
   Bind(manager->pressImgTint.Get(), "01.主场景/长方块填充");
@@ -215,7 +220,7 @@ GameObject* MakeLong(Transform* parent) {
     GameObject::Create("Particle", fx->transform())->AddComponent<EffectSlot>();
     manager->effects.emplace_back(fx->transform());
   }
-  GameObject* marker = Box("Point", frame->transform(), {0, 1.5f, kSurface + 1 - 0.04f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
+  GameObject* marker = Box("Point", frame->transform(), {0, 1.5f, kSurface + 1 - 0.04f - kLongRest}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
   manager->points.emplace_back(marker->transform());
   // Clones are made in the same frame, as a copy of the first segment would be.
   lb::Ref<Transform> frameRef(frame->transform());
@@ -225,8 +230,8 @@ GameObject* MakeLong(Transform* parent) {
     const float zTop = kTileTop + 1;
     const Color blue{0.45f, 0.65f, 1, 1};
     GameObject* p = GameObject::Create("Body", frameRef.Get());
-    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f}, {5.4f, 1.04f, -zTop + 0.4f});
-    DrawSlab(p, {5.2f, 0.98f, 0.5f}, {0, 0.5f, kSlabZ}, blue);
+    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f - kLongRest}, {5.4f, 1.04f, -zTop + 0.4f});
+    DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
     auto* tint = p->AddComponent<Tinted>();
     tint->SetColor(blue);
     Bind(tint, "01.主场景/长方块");
@@ -238,7 +243,7 @@ GameObject* MakeLong(Transform* parent) {
   };
   manager->clonePoint = [frameRef](Transform*) -> Transform* {
     if (!frameRef) return nullptr;
-    return Box("Point", frameRef.Get(), {0, 1.5f, kSurface + 1 - 0.04f}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f})->transform();
+    return Box("Point", frameRef.Get(), {0, 1.5f, kSurface + 1 - 0.04f - kLongRest}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f})->transform();
   };
   root->SetActive(false);
   return root;
@@ -474,8 +479,8 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     if (i == 1) side->transform()->SetLocalScale({-1, 1, 1});
     sideLights.emplace_back(t);
   }
-  TextSlot* fps = UiText("FPS", U, {-440, -900}, 36);
-  (void)fps;
+  TextSlot* fpsText = UiText("FPS", U, {-440, -900}, 36);
+  fpsText->gameObject()->AddComponent<ShowFPS>()->text = fpsText;
 
   // Background changer and climax objects.
   GameObject* changer = GameObject::Create("ChangeColor");

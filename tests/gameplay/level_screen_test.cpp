@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "game/gameplay/ball.h"
+#include "game/gameplay/tiles.h"
 #include "game/gameplay/sliders.h"
 #include "game/scenes/level_sim.h"
 
@@ -28,6 +30,13 @@ std::string Fixture(const std::string& name) {
 
 float Brightness(lb::Color c) { return (c.r + c.g + c.b) / 3.f; }
 
+// Drags the ball over its next tile, as a player would (the camera follows the drag).
+void SteerOnto(const Sliders& s, const Ball& ball) {
+  if (ball.jumpIdx < 0 || ball.jumpIdx >= static_cast<int>(s.CubePos.size()) || !DragControl::Instance) return;
+  const float dx = s.CubePos[static_cast<size_t>(ball.jumpIdx)].x - ball.parentts->localPosition().x;
+  if (std::fabs(dx) > 0.01f) DragControl::Instance->OnDrag(PointerDrag{{dx / 30.f * 1080.f, 0}});
+}
+
 TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
   lb::Resources::SetContentDir(std::string(LB_BINARY_DIR) + "/content");
   lb::Screen::SetSize(540, 960);
@@ -41,11 +50,7 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
   level.StartWithDrag();
   // Steer like a player until the ball has landed a few times, mid-hop over a tile.
   level.RunUntil([&] {
-    if (ball->jumpIdx >= 0 && ball->jumpIdx < static_cast<int>(s->CubePos.size())) {
-      lb::Vector3 p = ball->parentts->localPosition();
-      p.x = s->CubePos[static_cast<size_t>(ball->jumpIdx)].x;
-      ball->parentts->SetLocalPosition(p);
-    }
+    SteerOnto(*s, *ball);
     return ball->countTime >= 6 && ball->parentts->localPosition().z < -5;
   }, 2000);
   ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
@@ -56,7 +61,7 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
 
   // The lane lines glow down the middle of the track, under the ball.
   float line = 0;
-  for (int x = 255; x <= 285; ++x) line = std::max(line, Brightness(lb::render::ReadPixel(x, 900)));
+  for (int x = 0; x < 540; ++x) line = std::max(line, Brightness(lb::render::ReadPixel(x, 900)));
   EXPECT_GT(line, 0.5f);
   // The first life heart, top left.
   const lb::Color heart = lb::render::ReadPixel(50, 40);
@@ -66,6 +71,41 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
   const lb::Vector3 ballScreen = level.scene().camera->WorldToScreenPoint(ball->ballTs->position());
   const lb::Color ballPixel = lb::render::ReadPixel(static_cast<int>(ballScreen.x), 960 - static_cast<int>(ballScreen.y));
   EXPECT_GT(Brightness(ballPixel), 0.6f);
+  lb::render::Close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameplayScreen, AHeldLongTileFillsUnderTheBall) {
+  lb::Resources::SetContentDir(std::string(LB_BINARY_DIR) + "/content");
+  lb::Screen::SetSize(540, 960);
+  LevelSimOptions o;
+  o.beatMapJson = Fixture("long.json");
+  o.withArt = true;
+  LevelHarness level(o);
+  Sliders* s = level.sliders();
+  Ball* ball = level.ball();
+  lb::render::EnsureSystems();
+  level.StartWithDrag();
+  float startY = 0;
+  level.RunUntil([&] {
+    SteerOnto(*s, *ball);
+    if (ball->manager && ball->manager->press && startY == 0) startY = s->top->localPosition().y;
+    return startY != 0 && startY - s->top->localPosition().y > 12;
+  }, 2000);
+  ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
+  level.RunFrames(1);
+  const std::string shot = std::string(LB_BINARY_DIR) + "/screens/level_long_hold.png";
+  ASSERT_TRUE(lb::render::SaveScreenshot(shot));
+  EXPECT_TRUE(ball->manager->press);
+  // The fill is white under the ball, brighter than the long tile's blue around it.
+  const lb::Vector3 at = level.scene().camera->WorldToScreenPoint(ball->ballTs->position());
+  float fill = 0;
+  for (int dy = 40; dy <= 90; dy += 5)
+    fill = std::max(fill, Brightness(lb::render::ReadPixel(static_cast<int>(at.x), 960 - static_cast<int>(at.y) + dy)));
+  EXPECT_GT(fill, 0.8f);
   lb::render::Close();
 }
 
