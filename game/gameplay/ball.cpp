@@ -82,7 +82,9 @@ void Ball::Hop() {
   // A tween starts moving in the frame after it is made, while a running track has
   // already moved this frame: take that frame off so the ball lands as the tile arrives.
   float fall = time - r;
-  if (tweener1.IsPlaying() && trackFrame_ != lb::Time::frameCount()) fall = std::max(0.f, fall - lb::Time::deltaTime());
+  // (the frame's step, also when this runs inside a physics step)
+  if (tweener1.IsPlaying() && trackFrame_ != lb::Time::frameCount())
+    fall = std::max(0.f, fall - lb::Time::unscaledDeltaTime() * lb::Time::timeScale());
   hopTw.Kill();
   lb::Transform* carrier = parentts.Get();
   if (!carrier) return;

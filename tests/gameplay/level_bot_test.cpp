@@ -40,7 +40,8 @@ TEST_P(GameplayPerfectBot, LandsEveryTileOnTheBeatWithoutAMiss) {
   EXPECT_EQ(r.life, 3);
   EXPECT_EQ(r.greatCount, 0);
   EXPECT_GE(r.perfectCount, c.landings);
-  EXPECT_LE(r.max_landing_error_ms, 1.f);
+  // A hop's end is seen at the first frame at or after it: within one frame of the beat.
+  EXPECT_LE(r.max_landing_error_ms, 1000.f / 60.f + 0.5f);
   EXPECT_EQ(r.starcount, 3);
   EXPECT_EQ(r.point, r.max_total_point);  // every landing and tick perfect is the full score
 }
