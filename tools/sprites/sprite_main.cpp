@@ -1,5 +1,6 @@
 // Draws every registered sprite into the packaged content folder.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -139,5 +140,8 @@ int main(int argc, char** argv) {
     ++written;
   }
   std::printf("sprites: %d written to %s/Resources\n", written, out.c_str());
+  // Hands the font caches back, so leak checkers see a clean exit.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }
