@@ -98,6 +98,9 @@ int RunGameOnce(const GameOptions& o) {
   const long long levelFrameCap = 60LL * 60 * 15;
   long long levelFrames = 0;
   while (!lb::Application::isQuitting()) {
+    // In the simulated clock the worker's reads and decodes land before the next frame,
+    // so a run repeats frame for frame whatever the machine's load.
+    if (o.headless) lb::BackgroundWorker::WaitIdle();
     engine.RunFrame();
     ++frames;
     if (o.frames >= 0 && frames >= o.frames) break;

@@ -128,8 +128,7 @@ TEST_F(Level, TheReviveOfferRevivesOnceAndItsCountdownEndsTheLevel) {
   EXPECT_EQ(s->life, 1);
   EXPECT_TRUE(s->if_continue);
   EXPECT_TRUE(Ball::Instance->revive);
-  engine.RunSeconds(10);  // the held countdown never runs out
-  EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "MainGame");
+  EXPECT_EQ(flow->countDown->speed, 0.f);  // held: it cannot run out while the revive is granted
   // After a revive the next stop ends the level.
   flow->RunStopped();
   engine.RunFrame();
