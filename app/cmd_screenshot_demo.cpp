@@ -14,6 +14,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -190,6 +192,118 @@ void BuildRenderDemoScene() {
   ringImg->color = Color::Hex(0xFFD54A);
 }
 
+
+// Every control the toolkit has, in the look the demo uses: for eyes, and for the gallery test.
+void BuildUiGalleryScene() {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->AddComponent<Camera>()->backgroundColor = Color::Hex(0x1B1035);
+  GameObject* canvasGo = GameObject::CreateUI("Canvas");
+  canvasGo->AddComponent<Canvas>();
+  canvasGo->AddComponent<CanvasScaler>();
+  Transform* root = canvasGo->transform();
+  auto panel = RoundedPanel();
+  auto pill = RoundedPanel(60);
+  auto sliced = [](GameObject* go, const std::shared_ptr<Sprite>& sp, Color c) {
+    auto* img = go->AddComponent<Image>();
+    img->sprite = sp;
+    img->type = Image::Type::Sliced;
+    img->color = c;
+    return img;
+  };
+  Label(root, "controls", 110, Color::White(), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -130}, {1000, 160});
+
+  // Buttons: normal, pressed look, not interactable.
+  const char* names[] = {"Play", "Pressed", "Locked"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b = GameObject::CreateUI(names[i], root);
+    Place(b, {0.5f, 1}, {-330.f + 330.f * static_cast<float>(i), -330}, {290, 120});
+    sliced(b, pill, Color::Hex(0xFF4FA3));
+    auto* btn = b->AddComponent<Button>();
+    if (i == 1) btn->colors.normalColor = btn->colors.pressedColor;
+    if (i == 2) btn->interactable = false;
+    Label(b->transform(), names[i], 56, Color::White(), TextAnchor::MiddleCenter, {0.5f, 0.5f}, {}, {290, 120});
+  }
+
+  // Toggles, on and off.
+  for (int i = 0; i < 2; ++i) {
+    GameObject* t = GameObject::CreateUI("Toggle", root);
+    Place(t, {0.5f, 1}, {-400.f + 480.f * static_cast<float>(i), -520}, {147, 84});
+    sliced(t, RoundedPanel(42), i == 0 ? Color::Hex(0x46E0FF) : Color::Hex(0xFFFFFF, 0.25f));
+    GameObject* knob = GameObject::CreateUI("Knob", t->transform());
+    Place(knob, {0.5f, 0.5f}, {i == 0 ? 32.f : -32.f, 0}, {70, 70});
+    sliced(knob, RoundedPanel(35), Color::White());
+    auto* tg = t->AddComponent<Toggle>();
+    tg->SetIsOnWithoutNotify(i == 0);
+    Label(root, i == 0 ? "Vibration: on" : "Sound: off", 44, Color::Hex(0xD8D4FF), TextAnchor::MiddleLeft, {0.5f, 1},
+          {-400.f + 480.f * static_cast<float>(i) + 290.f, -520}, {400, 84});
+  }
+
+  // A slider at 30 of 60 (the drag sensitivity).
+  GameObject* sl = GameObject::CreateUI("Sensitivity", root);
+  Place(sl, {0.5f, 1}, {0, -680}, {760, 28});
+  sliced(sl, RoundedPanel(14), Color::Hex(0xFFFFFF, 0.2f));
+  GameObject* fill = GameObject::CreateUI("Fill", sl->transform());
+  fill->rectTransform()->Stretch();
+  sliced(fill, RoundedPanel(14), Color::Hex(0x46E0FF));
+  GameObject* handle = GameObject::CreateUI("Handle", sl->transform());
+  handle->rectTransform()->SetSizeDelta({70, 70});
+  sliced(handle, RoundedPanel(35), Color::White());
+  auto* slider = sl->AddComponent<Slider>();
+  slider->fillRect = fill->rectTransform();
+  slider->handleRect = handle->rectTransform();
+  slider->maxValue = 60;
+  slider->SetValueWithoutNotify(30);
+  Label(root, "Sensitivity 30", 44, Color::Hex(0xD8D4FF), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -750}, {600, 70});
+
+  // An input field with its placeholder.
+  GameObject* field = GameObject::CreateUI("Search", root);
+  Place(field, {0.5f, 1}, {0, -880}, {760, 110});
+  sliced(field, pill, Color::Hex(0xFFFFFF, 0.12f));
+  auto* input = field->AddComponent<InputField>();
+  Text* ph = Label(field->transform(), "Search songs", 48, Color::Hex(0xFFFFFF, 0.45f), TextAnchor::MiddleLeft, {0.5f, 0.5f}, {20, 0}, {680, 110});
+  Text* typed = Label(field->transform(), "", 48, Color::White(), TextAnchor::MiddleLeft, {0.5f, 0.5f}, {20, 0}, {680, 110});
+  input->placeholder = ph;
+  input->textComponent = typed;
+
+  // A scroll view of song rows, masked to its frame and laid out by a column.
+  GameObject* view = GameObject::CreateUI("SongList", root);
+  Place(view, {0.5f, 0}, {0, 520}, {860, 820});
+  sliced(view, panel, Color::Hex(0x0B0620, 0.72f));
+  view->AddComponent<RectMask2D>();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->horizontal = false;
+  GameObject* content = GameObject::CreateUI("Content", view->transform());
+  RectTransform* crt = content->rectTransform();
+  crt->SetAnchors({0, 1}, {1, 1});
+  crt->SetPivot({0.5f, 1});
+  crt->SetSizeDelta({0, 0});
+  auto* column = content->AddComponent<VerticalLayoutGroup>();
+  column->padding = {24, 24, 24, 24};
+  column->spacing = 18;
+  column->childForceExpandHeight = false;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  scroll->content = crt;
+  const char* songs[] = {"EN001  Neon Lanes", "EN002  Midnight Hop", "RU001  Ночной ритм", "VN001  Nhịp cầu vồng", "CN001  星光跳跃",
+                         "TH001  จังหวะดาว", "EN003  Four Beats", "EN004  Last Tile"};
+  int k = 0;
+  for (const char* title : songs) {
+    GameObject* row = GameObject::CreateUI("Row", content->transform());
+    sliced(row, panel, k % 2 ? Color::Hex(0x342F78) : Color::Hex(0x2E2A6B));
+    row->AddComponent<LayoutElement>()->preferredHeight = 120;
+    row->AddComponent<Button>();
+    Label(row->transform(), title, 50, Color::White(), TextAnchor::MiddleLeft, {0, 0.5f}, {380, 0}, {700, 120});
+    GameObject* star = GameObject::CreateUI("Stars", row->transform());
+    Place(star, {1, 0.5f}, {-90, 0}, {120, 50});
+    auto* stars = star->AddComponent<Image>();
+    stars->color = Color::Hex(0xFFD54A);
+    stars->type = Image::Type::Filled;
+    stars->fillMethod = Image::FillMethod::Horizontal;
+    stars->fillAmount = static_cast<float>((k * 37) % 100) / 100.f;
+    ++k;
+  }
+  scroll->SetVerticalNormalizedPosition(1);
+}
+
 namespace {
 // lanebeat render-demo [FILE] [FRAMES]: the demo scene offscreen, written as PNG.
 int RenderDemo(int argc, char** argv) {
@@ -204,6 +318,20 @@ int RenderDemo(int argc, char** argv) {
   render::Close();
   return ok ? 0 : 1;
 }
+
+// lanebeat ui-gallery [FILE]: every control, offscreen, written as PNG.
+int UiGallery(int argc, char** argv) {
+  std::string out = argc > 1 ? argv[1] : "ui-gallery.png";
+  Engine engine(EngineConfig{.simulated = true});
+  if (!render::UseOffscreen(1080, 1920)) return 1;
+  BuildUiGalleryScene();
+  engine.RunFrames(3);
+  bool ok = render::SaveScreenshot(out);
+  if (ok) std::printf("%s\n", out.c_str());
+  render::Close();
+  return ok ? 0 : 1;
+}
 }  // namespace
 
 LB_COMMAND("render-demo", RenderDemo);
+LB_COMMAND("ui-gallery", UiGallery);

@@ -28,3 +28,17 @@ TEST_F(ScreenTest, DemoSceneRendersAndSavesAPicture) {
 }
 
 }  // namespace lb::testing
+
+void BuildUiGalleryScene();
+
+namespace lb::testing {
+
+TEST_F(ScreenTest, UiGalleryShowsEveryControl) {
+  BuildUiGalleryScene();
+  Frames(3);
+  std::string path = std::string(LB_BINARY_DIR) + "/ui-gallery.png";
+  ASSERT_TRUE(render::SaveScreenshot(path));
+  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+}
+
+}  // namespace lb::testing
