@@ -27,14 +27,16 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
   return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-bool InFrustum(const Camera& cam, const Bounds& b) {
-  Matrix4x4 vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
+struct CameraView { Matrix4x4 vp; bool ortho; };
+
+bool InFrustum(const CameraView& cam, const Bounds& b) {
+  const Matrix4x4& vp = cam.vp;
   int outside[6] = {0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 8; ++i) {
     Vector3 c{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x), b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
               b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
     Vector4 p = vp.Multiply({c.x, c.y, c.z, 1});
-    float w = cam.orthographic ? 1.f : p.w;
+    float w = cam.ortho ? 1.f : p.w;
     if (p.x < -w) outside[0]++;
     if (p.x > w) outside[1]++;
     if (p.y < -w) outside[2]++;
@@ -124,7 +126,8 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void RunVisibilityPass() {
-  std::vector<Camera*> cams = Camera::allCameras();
+  std::vector<CameraView> cams;
+  for (Camera* c : Camera::allCameras()) cams.push_back({c->projectionMatrix() * c->worldToCameraMatrix(), c->orthographic});
   // Copied: a visibility callback may create or destroy renderers.
   std::vector<Ref<Renderer>> all(Registry().begin(), Registry().end());
   for (auto& ref : all) {
@@ -133,8 +136,8 @@ void RunVisibilityPass() {
     bool now = false;
     if (r->isActiveAndEnabled()) {
       Bounds b = r->bounds();
-      for (Camera* c : cams)
-        if (InFrustum(*c, b)) { now = true; break; }
+      for (const CameraView& c : cams)
+        if (InFrustum(c, b)) { now = true; break; }
     }
     if (now == r->visible_) continue;
     r->visible_ = now;
