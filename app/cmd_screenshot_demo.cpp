@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 
 using namespace lb;
@@ -131,7 +132,10 @@ void BuildRenderDemoScene() {
   skyImg->texture = Gradient(Color::Hex(0x0B0620, 0.95f), Color::Hex(0x1B1035, 0.0f));
   skyImg->raycastTarget = false;
 
-  Label(root, "lanebeat", 150, Color::White(), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -170}, {1000, 200});
+  Text* title = Label(root, "lanebeat", 150, Color::White(), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -170}, {1000, 200});
+  auto* glow = title->gameObject()->AddComponent<Shadow>();
+  glow->effectColor = Color::Hex(0xFF4FA3, 0.8f);
+  glow->effectDistance = {6, -6};
   Label(root, "<color=#46E0FF>hop</color> on every <color=#FF4FA3>beat</color>", 56, Color::Hex(0xD8D4FF), TextAnchor::MiddleCenter,
         {0.5f, 1}, {0, -290}, {1000, 90});
 

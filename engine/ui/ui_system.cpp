@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/shadow.h"
 
 namespace lb {
 
@@ -210,6 +211,25 @@ void DrawItems(const std::vector<CanvasEntry>& canvases, const std::vector<Item>
       g->Populate(vh, pixelScale);
       Color cr = g->canvasRendererColor;
       tint = {cr.r, cr.g, cr.b, cr.a * it.alpha * g->canvasRendererAlpha};
+    }
+    if (!it.particle) {
+      for (Shadow* sh : it.comp->gameObject()->GetComponents<Shadow>()) {
+        if (!sh->enabled()) continue;
+        for (Vector2 off : sh->Offsets()) {
+          for (auto& b : vh.batches()) {
+            verts.resize(b.vertices.size());
+            for (size_t i = 0; i < b.vertices.size(); ++i) {
+              const DrawVertex& v = b.vertices[i];
+              Vector2 s = pr->Project(it.world, {v.x + off.x, v.y + off.y});
+              Color c = sh->effectColor;
+              if (sh->useGraphicAlpha) c.a *= v.color.a;
+              c.a *= tint.a;
+              verts[i] = {s.x, H - s.y, c, v.u, v.v};
+            }
+            render::Draw(b.texture, verts, b.indices);
+          }
+        }
+      }
     }
     for (auto& b : vh.batches()) {
       verts.resize(b.vertices.size());

@@ -211,3 +211,30 @@ TEST_F(ScreenTest, BackdropCanvasDrawsBehindTheWorldAndOverlayInFront) {
 
 }  // namespace
 }  // namespace lb::testing
+
+#include "engine/ui/shadow.h"
+
+namespace lb::testing {
+namespace {
+
+TEST_F(UITest, ShadowAndOutlineDrawBeneathTheGraphic) {
+  Image* img = Box("img", {0, 0}, {100, 100}, Color::White());
+  auto* sh = img->gameObject()->AddComponent<Shadow>();
+  sh->effectColor = Color::Red();
+  sh->effectDistance = {20, -20};
+  Frames(1);
+  Vector2 c = Centre();
+  EXPECT_TRUE(Near(ScreenPixel(c), Color::White()));                 // the graphic stays on top
+  EXPECT_TRUE(Near(ScreenPixel({c.x + 60, c.y - 60}), Color::Red()));  // its shadow down and right
+  EXPECT_TRUE(Near(ScreenPixel({c.x - 60, c.y + 60}), Color::Black()));
+  sh->SetEnabled(false);
+  auto* ol = img->gameObject()->AddComponent<Outline>();
+  ol->effectColor = Color::Blue();
+  ol->effectDistance = {10, 10};
+  Frames(1);
+  EXPECT_TRUE(Near(ScreenPixel({c.x - 55, c.y + 55}), Color::Blue()));
+  EXPECT_TRUE(Near(ScreenPixel({c.x + 55, c.y - 55}), Color::Blue()));
+}
+
+}  // namespace
+}  // namespace lb::testing
