@@ -57,17 +57,49 @@ void DepthRaster::Triangle(const RasterVertex in[3], const Texture2D* tex) {
   const uint8_t* tp = s ? static_cast<const uint8_t*>(s->pixels) : nullptr;
   int tw = s ? s->w : 0, th = s ? s->h : 0, pitch = s ? s->pitch : 0;
 
-  // Edge functions stepped across each row; pixel centres at +0.5.
-  auto edge = [](const RasterVertex& p, const RasterVertex& q, float x, float y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
-  float dx0 = -(c.y - b.y), dx1 = -(a.y - c.y), dx2 = -(b.y - a.y);  // d(edge)/dx for edges bc, ca, ab
+  // Each edge is a plane e = A x + B y + C worked out from its endpoints in a fixed order, so
+  // the two triangles sharing an edge get exactly opposite values; a pixel centre lying on
+  // the edge then belongs to exactly one of them (top-left rule): no seam, no double blend.
+  float sgn = inv > 0 ? 1.f : -1.f;
+  float ainv = inv * sgn;
+  const RasterVertex* ep[3][2] = {{&b, &c}, {&c, &a}, {&a, &b}};
+  float A[3], B[3], C[3];
+  bool owns[3];
+  for (int k = 0; k < 3; ++k) {
+    const RasterVertex* p = ep[k][0];
+    const RasterVertex* q = ep[k][1];
+    bool swap = q->x < p->x || (q->x == p->x && q->y < p->y);
+    if (swap) std::swap(p, q);
+    float ea = -(q->y - p->y), eb = q->x - p->x;
+    float ec = -(ea * p->x + eb * p->y);
+    float f = (swap ? -1.f : 1.f) * sgn;
+    A[k] = ea * f;
+    B[k] = eb * f;
+    C[k] = ec * f;
+    owns[k] = A[k] > 0 || (A[k] == 0 && B[k] > 0);
+  }
   for (int y = minY; y <= maxY; ++y) {
-    float py = static_cast<float>(y) + 0.5f, px = static_cast<float>(minX) + 0.5f;
-    float w0 = edge(b, c, px, py), w1 = edge(c, a, px, py), w2 = edge(a, b, px, py);
+    float py = static_cast<float>(y) + 0.5f, px0 = static_cast<float>(minX) + 0.5f;
+    float row[3] = {B[0] * py + C[0], B[1] * py + C[1], B[2] * py + C[2]};
+    // The row's span where all three edges are non-negative, a pixel wider for rounding.
+    float lo = 0, hi = static_cast<float>(maxX - minX);
+    bool empty = false;
+    for (int k = 0; k < 3 && !empty; ++k) {
+      float w = A[k] * px0 + row[k];
+      if (A[k] > 1e-12f) lo = std::max(lo, -w / A[k] - 1.f);
+      else if (A[k] < -1e-12f) hi = std::min(hi, w / -A[k] + 1.f);
+      else if (w < 0) empty = true;
+    }
+    if (empty || lo > hi) continue;
+    int xs = minX + std::max(0, static_cast<int>(std::floor(lo))), xe = minX + std::min(maxX - minX, static_cast<int>(std::ceil(hi)));
     uint32_t* crow = color_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     float* drow = depth_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-    for (int x = minX; x <= maxX; ++x, w0 += dx0, w1 += dx1, w2 += dx2) {
-      float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
-      if (l0 < 0 || l1 < 0 || l2 < 0) continue;
+    for (int x = xs; x <= xe; ++x) {
+      float px = static_cast<float>(x) + 0.5f;
+      float w0 = A[0] * px + row[0], w1 = A[1] * px + row[1], w2 = A[2] * px + row[2];
+      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+      if ((w0 == 0 && !owns[0]) || (w1 == 0 && !owns[1]) || (w2 == 0 && !owns[2])) continue;
+      float l0 = w0 * ainv, l1 = w1 * ainv, l2 = w2 * ainv;
       float q = l0 * a.q + l1 * b.q + l2 * c.q;
       if (q < drow[x] * 0.99999f) continue;  // something nearer is already there
       float r = l0 * a.c.r + l1 * b.c.r + l2 * c.c.r;

@@ -213,7 +213,8 @@ public:
   // With `background` the world is opaque: its clear colour is part of the picture.
   void Flush(RectInt viewport, std::optional<Color> background) {
     int W = FrameWidth(), H = FrameHeight();
-    if (tris_.empty() && !background) return;
+    // An empty world leaves the frame as cleared (the backend already painted its colour).
+    if (tris_.empty()) return;
     gRaster.Begin(W, H, viewport, background ? Color{background->r, background->g, background->b, 1} : Color::Clear());
     // Opaque first, near to far so hidden pixels are rejected early; then translucent ones
     // far to near (by sorting order first), each testing against the opaque depth.

@@ -265,3 +265,23 @@ TEST_F(ScreenTest, TexturedAndTranslucentSurfaces) {
 
 }  // namespace
 }  // namespace lb::testing
+
+namespace lb::testing {
+namespace {
+
+TEST_F(ScreenTest, TranslucentQuadHasNoSeamAlongItsDiagonal) {
+  MakeCamera();
+  Quad({0, 0, 10}, 4, Color{1, 0, 0, 0.5f});
+  Frames(1);
+  Camera* cam = Camera::main();
+  Vector3 lo = cam->WorldToScreenPoint({-1.9f, -1.9f, 10}), hi = cam->WorldToScreenPoint({1.9f, 1.9f, 10});
+  Color ref = Pixel(static_cast<int>(lo.x) + 5, height_ - 1 - static_cast<int>(lo.y) - 30);
+  int odd = 0;
+  for (int y = height_ - 1 - static_cast<int>(hi.y); y < height_ - 1 - static_cast<int>(lo.y); ++y)
+    for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x)
+      if (!Near(Pixel(x, y), ref, 0.01f)) ++odd;
+  EXPECT_EQ(odd, 0) << "pixels drawn twice or not at all where the two triangles meet";
+}
+
+}  // namespace
+}  // namespace lb::testing
