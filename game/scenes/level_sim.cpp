@@ -46,6 +46,15 @@ public:
   void Steer(const Sliders& s, const Ball& ball) {
     if (kind_ == LevelBot::Idle || s.if_miss || !ball.parentts) return;
     const int target = ball.jumpIdx;
+    if (ball.finished && kind_ != LevelBot::Random && !s.raceLine.empty()) {
+      // Past the last tile the coins lie on the lanes: onto the nearest one.
+      const float x = ball.parentts->localPosition().x;
+      float lane = s.raceLine[0].x;
+      for (const auto& p : s.raceLine)
+        if (std::fabs(p.x - x) < std::fabs(lane - x)) lane = p.x;
+      if (std::fabs(lane - x) > 0.01f) Move((lane - x) / LevelSettings::Sensitive() * 1080.f);
+      return;
+    }
     if (target < 0 || target >= static_cast<int>(s.CubePos.size())) return;
     if (target != lastTarget_) {
       lastTarget_ = target;

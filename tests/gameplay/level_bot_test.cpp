@@ -44,6 +44,7 @@ TEST_P(GameplayPerfectBot, LandsEveryTileOnTheBeatWithoutAMiss) {
   EXPECT_LE(r.max_landing_error_ms, 1000.f / 60.f + 0.5f);
   EXPECT_EQ(r.starcount, 3);
   EXPECT_EQ(r.point, r.max_total_point);  // every landing and tick perfect is the full score
+  EXPECT_EQ(r.coin, 10);                   // one lane of the coin field
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GameplayPerfectBot,
