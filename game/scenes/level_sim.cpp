@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
@@ -203,12 +204,17 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
   return result;
 }
 
+namespace {
+// A float as the shortest decimal that reads back as it (0.15, not 0.15000000596046448).
+double Short(float v) { return std::stod(fmt::format("{}", v)); }
+}  // namespace
+
 std::string ToJson(const LevelSimResult& r) {
   nlohmann::ordered_json j;
   j["rhythms"] = r.rhythms;
   j["jumpRhythms"] = r.jumpRhythms;
-  j["mintime"] = r.mintime;
-  j["min_speed"] = r.min_speed;
+  j["mintime"] = Short(r.mintime);
+  j["min_speed"] = Short(r.min_speed);
   j["max_total_point"] = r.max_total_point;
   j["point"] = r.point;
   j["perfectCount"] = r.perfectCount;
@@ -220,9 +226,9 @@ std::string ToJson(const LevelSimResult& r) {
   j["life"] = r.life;
   j["if_success"] = r.if_success;
   j["frames"] = r.frames;
-  j["level_time"] = r.level_time;
+  j["level_time"] = Short(r.level_time);
   j["tiles_built"] = r.tiles_built;
-  j["max_landing_error_ms"] = r.max_landing_error_ms;
+  j["max_landing_error_ms"] = Short(r.max_landing_error_ms);
   j["wall_ms"] = r.wall_ms;
   return j.dump();
 }
