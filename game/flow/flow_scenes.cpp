@@ -89,7 +89,10 @@ void BuildSettlement() {
   auto* award = root->AddComponent<AwardManager>();
   auto* s = root->AddComponent<Settlement>();
   s->awardManager = award;
-  s->topitems = Box("TopItems", canvas, {0, 880}, {1080, 160});
+  // The top bar hangs from the top edge, so the safe-area offset moves it down.
+  s->topitems = Box("TopItems", canvas, {0, 0}, {0, 160});
+  s->topitems->SetAnchors({0, 1}, {1, 1});
+  s->topitems->SetPivot({0.5f, 1});
   s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, {1, 0.84f, 0.29f, 1}, {400, 100});
   s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, {1, 0.84f, 0.29f, 1}, {400, 100});
   s->RecordText = Label("RecordText", canvas, {0, 480}, "", 84, kCyan);

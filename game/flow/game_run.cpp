@@ -1,6 +1,8 @@
 #include "game/flow/game_run.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
@@ -14,6 +16,7 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/net/network.h"
+#include "engine/render/render_device.h"
 #include "engine/core/main_thread.h"
 #include "engine/storage/background_worker.h"
 #include "engine/storage/persistent_data.h"
@@ -79,6 +82,15 @@ int RunGameOnce(const GameOptions& o) {
   }
   // Packaged content needs no network; a windowed run asks the machine like a phone would.
   if (!o.headless) lb::Network::Install();
+  if (!o.headless) {
+    if (!lb::render::OpenWindow("lanebeat", 540, 960)) {
+      std::fprintf(stderr, "cannot open a window (try --headless)\n");
+      return 2;
+    }
+  } else if (!o.screenshot.empty() && !lb::render::UseOffscreen(1080, 1920)) {
+    std::fprintf(stderr, "cannot render offscreen\n");
+    return 2;
+  }
   lb::Input::Reset();
   lb::EnsureInputSystem();
   lb::Tweens::Reserve(256);
@@ -97,11 +109,19 @@ int RunGameOnce(const GameOptions& o) {
   // A level that never ends (a bot that cannot start it) must not hang the run.
   const long long levelFrameCap = 60LL * 60 * 15;
   long long levelFrames = 0;
+  auto nextFrame = std::chrono::steady_clock::now();
   while (!lb::Application::isQuitting()) {
     // In the simulated clock the worker's reads and decodes land before the next frame,
     // so a run repeats frame for frame whatever the machine's load.
     if (o.headless) lb::BackgroundWorker::WaitIdle();
     engine.RunFrame();
+    if (!o.headless) {
+      // The real clock: about 60 frames a second.
+      nextFrame += std::chrono::microseconds(16667);
+      const auto now = std::chrono::steady_clock::now();
+      if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+      else nextFrame = now;
+    }
     ++frames;
     if (o.frames >= 0 && frames >= o.frames) break;
     const std::string scene = lb::SceneManager::GetActiveScene().name;
@@ -140,7 +160,11 @@ int RunGameOnce(const GameOptions& o) {
         if (o.json) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (o.onLevelFinished) o.onLevelFinished(line);
-        if (finished >= o.plays) break;
+        if (finished >= o.plays) {
+          // Let the counters and stars finish, so the last picture shows the whole result.
+          engine.RunSeconds(1.5);
+          break;
+        }
         st->PressNextButton();
       }
     }
@@ -154,9 +178,14 @@ int RunGameOnce(const GameOptions& o) {
     engine.RunFrame();
   }
   lb::PlayerPrefs::Save();
+  if (!o.screenshot.empty() && lb::render::IsOpen() && !lb::render::SaveScreenshot(o.screenshot)) {
+    std::fprintf(stderr, "cannot write %s\n", o.screenshot.c_str());
+    exitCode = 2;
+  }
   lb::Tweens::KillAll();
   if (!o.recordAudio.empty()) lb::Audio::StopRecording();
   lb::Audio::Shutdown();
+  if (lb::render::IsOpen()) lb::render::Close();
   GameManager::MakeServices = nullptr;
   FlowScenes::MainGameBuilder = nullptr;
   return exitCode;

@@ -44,7 +44,7 @@ void LevelFlow::BuildMainGame() {
   // anywhere reaches the play area.
   lb::Transform* home = flow_ui::Box("forfunctionalgroup", ui, {0, 0}, {1080, 1920});
   flow->forfunctionalgroup = home->gameObject();
-  flow->titleText = Label("MusicName", home, {0, 620}, "", 84);
+  flow->titleText = Label("MusicName", home, {0, 620}, "", 84, lb::Color::White(), {1060, 120});
   flow->singerText = Label("SingerName", home, {0, 530}, "", 52, {0.85f, 0.83f, 1, 1});
   for (int i = 0; i < 3; ++i) flow->starTexts.push_back(Label("Star", home, {-120.f + 120.f * static_cast<float>(i), 430}, "", 72, gold, {100, 100}));
   flow->CoinText = Label("CoinText", home, {-300, 860}, "", 56, gold, {400, 90});
@@ -53,7 +53,7 @@ void LevelFlow::BuildMainGame() {
 
   flow->forgame = flow_ui::Box("forgame", ui, {0, 0}, {1080, 1920})->gameObject();
   flow->forgame->SetActive(false);
-  flow->stopbtn = flow_ui::Button("stopbtn", ui, {430, 850}, {140, 140}, dim, "II", [ref] {
+  flow->stopbtn = flow_ui::Button("stopbtn", ui, {430, 850}, {140, 140}, {0, 0, 0, 0.35f}, "II", [ref] {
     if (ref) ref->PressPause();
   });
   flow->stopbtn->SetActive(false);
