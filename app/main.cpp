@@ -1,14 +1,10 @@
 // lanebeat: the game, and the subcommands that register in app/commands.h.
+//   lanebeat [--headless] [--autoplay] [--plays N] [--json] ...   the game ("play")
+//   lanebeat COMMAND ...                                          simulate, demo, render-demo, ...
 #include "app/commands.h"
 
-#include "engine/content/resources.h"
-#include "engine/storage/background_worker.h"
-#include "engine/storage/persistent_data.h"
-#include "engine/storage/player_prefs.h"
-
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,62 +15,29 @@ std::map<std::string, CommandFn>& Commands() {
 }
 }  // namespace lb::app
 
-namespace {
-
-int RunCommand(const std::string& name, std::vector<std::string> args) {
+int main(int argc, char** argv) {
   auto& commands = lb::app::Commands();
-  auto it = commands.find(name);
-  if (it == commands.end()) {
-    std::fprintf(stderr, "lanebeat: no command \"%s\"\n", name.c_str());
+  if (argc > 1) {
+    if (auto it = commands.find(argv[1]); it != commands.end()) return it->second(argc - 1, argv + 1);
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::printf("lanebeat %s\n", LB_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      std::printf("lanebeat %s\nusage: lanebeat [game options] | lanebeat COMMAND [options]\ncommands:", LB_VERSION);
+      for (auto& [name, fn] : commands) std::printf(" %s", name.c_str());
+      std::printf("\ngame options: lanebeat play --help\n");
+      return 0;
+    }
+  }
+  // Everything else is the game itself, with the game's own flags.
+  auto play = commands.find("play");
+  if (play == commands.end()) {
+    std::fprintf(stderr, "lanebeat: this build has no game run\n");
     return 2;
   }
-  args.insert(args.begin(), name);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return it->second(static_cast<int>(args.size()), argv.data());
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A registered subcommand takes the rest of the line as its own.
-  if (argc > 1) {
-    auto& commands = lb::app::Commands();
-    if (auto it = commands.find(argv[1]); it != commands.end()) return it->second(argc - 1, argv + 1);
-  }
-
-  CLI::App cli{"lanebeat: a ball hops along a four-lane track, one hop per beat; drag so it lands on every tile"};
-  bool version = false, headless = false, autoplay = false, json = false;
-  int plays = 1, frames = 30;
-  unsigned long long seed = 1;
-  std::string dataDir, contentDir, song, screenshot, recordAudio, bot = "perfect";
-  cli.add_flag("--version", version, "Print the version and exit");
-  cli.add_flag("--headless", headless, "No window and no sound device (offscreen frames, null audio)");
-  cli.add_flag("--autoplay", autoplay, "A bot plays, steering with drag events");
-  cli.add_option("--plays", plays, "Levels the bot plays one after another");
-  cli.add_option("--bot", bot, "perfect, great, idle or random");
-  cli.add_option("--seed", seed, "Seed of the game's random draws");
-  cli.add_option("--data-dir", dataDir, "Folder for stored settings and files (default: XDG data folder)");
-  cli.add_option("--content-dir", contentDir, "Packaged content folder (default: next to the executable)");
-  cli.add_option("--song", song, "Song id to select");
-  cli.add_option("--screenshot", screenshot, "Headless: write the frame after --frames frames as PNG");
-  cli.add_option("--frames", frames, "Frames before the screenshot");
-  cli.add_option("--record-audio", recordAudio, "Headless: write everything mixed to a WAV file");
-  cli.add_flag("--json", json, "One JSON line per finished level on stdout");
-  std::string commandList;
-  for (auto& [name, fn] : lb::app::Commands()) commandList += " " + name;
-  cli.footer("Commands:" + commandList + " (lanebeat COMMAND --help)");
-  CLI11_PARSE(cli, argc, argv);
-
-  if (version) {
-    std::printf("lanebeat %s\n", LB_VERSION);
-    return 0;
-  }
-  if (!dataDir.empty()) lb::SetPersistentDataPath(dataDir);
-  if (!contentDir.empty()) lb::Resources::SetContentDir(contentDir);
-  int code = !screenshot.empty() ? RunCommand("render-demo", {screenshot, std::to_string(frames)}) : RunCommand("demo", {});
-  lb::BackgroundWorker::WaitIdle();
-  lb::PlayerPrefs::Close();
-  return code;
+  std::vector<char*> args{const_cast<char*>("play")};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  return play->second(static_cast<int>(args.size()) - 1, args.data());
 }

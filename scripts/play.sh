@@ -13,5 +13,5 @@ fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$bin" "$@"
 else
-  "$bin" demo "$@"
+  "$bin" --headless --autoplay --plays 3 --json "$@"
 fi
