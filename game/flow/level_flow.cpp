@@ -8,7 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/tween/shortcuts.h"
 #include "game/flow/flow_ui.h"
-#include "game/flow/level_panels.h"
+#include "game/gameplay/level_panels.h"
 #include "game/gameplay/ball.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -79,45 +79,15 @@ void LevelFlow::BuildMainGame() {
     if (pauseRef) pauseRef->Quit();
   });
   pause->SetActive(false);
-  flow->ad = flow_ui::Box("Ad", ui, {0, 0}, {1080, 1920})->gameObject()->AddComponent<Ad>();
-}
-
-void LevelFlow::RunStopped() {
-  Sliders* s = sliders();
-  if (!s) return;
-  if (Ball::Instance && Ball::Instance->revive) {
-    LoseLevel();
-  } else if (LevelSettings::IsNewPlayer()) {
-    // A new player never sees the revive offer: every stop is revived at once.
-    s->Continue();
-    if (Ball::Instance) Ball::Instance->Revive();
-  } else {
-    OpenReviveOffer();
-  }
-}
-
-void LevelFlow::OpenReviveOffer() {
-  if (!misspanel) return;
-  misspanel->transform()->SetLocalScale({0.9f, 0.9f, 0});
-  misspanel->SetActive(true);
-  lb::DOScale(misspanel->transform(), 1.f, 0.1f).SetEase(lb::Ease::Linear);
-  if (Sliders* s = sliders()) s->if_success = false;
-  if (Catalogue()) Catalogue()->PlayOneShot("复活倒计时", 0.5f);
+  GameManager* gm = GameManager::Instance();
+  flow->ad = flow_ui::Box("Ad", ui, {0, 0}, {gm->ScreenWidth(), gm->ScreenHeight()})->gameObject()->AddComponent<Ad>();
+  scene.sliders->misspanel = miss;
+  scene.sliders->countDown = flow->countDown;
+  scene.sliders->ad = flow->ad;
 }
 
 void LevelFlow::PressRevive() {
-  if (!misspanel || !misspanel->activeSelf()) return;
-  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "广告复活", "view_show", "复活"});
-  if (countDown) countDown->speed = 0;
-  if (ad) ad->ShowPanel("sliders");
-}
-
-void LevelFlow::LoseLevel() {
-  Sliders* s = sliders();
-  if (!s || s->level_over) return;
-  s->level_over = true;
-  s->FinishEventHandler.Invoke();
-  OnLevelEnd(false);
+  if (Sliders* s = sliders()) s->ReviveButton();
 }
 
 void LevelFlow::PressPause() {
@@ -140,7 +110,6 @@ void LevelFlow::Start() {
     gm->SetScreenWidth(s->width);
     gm->SetScreenHeight(s->height);
     s->onLevelEnd = [this](bool won) { OnLevelEnd(won); };
-    s->onRunStopped = [this] { RunStopped(); };
     s->playSound = [](const std::string& name, float volume) {
       if (FlowServices* cat = Catalogue()) cat->PlayOneShot(name, volume);
     };
@@ -168,6 +137,7 @@ lb::Routine LevelFlow::Load() {
   const FlowSong* song = cat->Find(musicId);
   s->orderNumber = song ? song->orderNumber : 3;
   musicName = song ? song->musicName : musicId;
+  s->musicName = musicName;
   singerName = song ? song->singerName : "";
 
   bool done = false;
@@ -222,6 +192,7 @@ lb::Routine LevelFlow::LoadNext3Songs() {
   co_await lb::WaitUntil{[s] { return !s->musicId.empty(); }};
   const std::string current = s->musicId;
   nextsong = cat->GetNextSong(current, 0);
+  s->nextsong = nextsong;
   const FlowSong* cur = cat->Find(current);
   const int order = cur ? cur->orderNumber : 0;
   int k = 1;
@@ -298,9 +269,5 @@ void LevelFlow::OnLevelEnd(bool won) {
     o.revived = ball->revive;
   }
   LevelOutcome::last = o;
-  if (won) {
-    CoinStarManager::Instance()->SetCoinNum(CoinStarManager::Instance()->CoinNum() + o.coin);
-    RLAdsManager::Instance()->DoEventMultiple("level", {"level_seat", "reward_end", "level_name", musicName});
-  }
   lb::SceneManager::LoadScene("Settlement");
 }

@@ -49,13 +49,8 @@ public:
   // Builds "MainGame": the level's content with this flow on its director.
   static void BuildMainGame();
 
-  // The run has stopped for good (no lives left, or any stop of a new player), 1.5 s later.
-  void RunStopped();
-  void OpenReviveOffer();
   // The revive offer's button.
   void PressRevive();
-  // A lost level: every tile and coin is parked and the results open.
-  void LoseLevel();
   // The pause button.
   void PressPause();
 

@@ -16,7 +16,9 @@
 #include "game/gameplay/change_color.h"
 #include "game/gameplay/json_read.h"
 #include "game/gameplay/point_count.h"
+#include "game/gameplay/level_panels.h"
 #include "game/gameplay/tiles.h"
+#include "game/sdk/rl_ads_manager.h"
 
 Sliders* Sliders::sliders = nullptr;
 
@@ -430,9 +432,46 @@ void Sliders::LoseLife() {
 }
 
 void Sliders::Miss(int, const std::string&, std::function<void()>) {
-  if (onRunStopped) onRunStopped();
-  else EndLevel(false);
+  if (onRunStopped) {
+    onRunStopped();
+    return;
+  }
+  Ball* ball = Ball::Instance;
+  if (ball && ball->revive) {
+    LoseLevel();  // the one revive of the level is spent
+  } else if (LevelSettings::IsNewPlayer()) {
+    // A new player never sees the revive offer: every stop is revived at once.
+    Continue();
+    if (ball) ball->Revive();
+  } else if (misspanel) {
+    OpenReviveOffer();
+  } else {
+    LoseLevel();  // a scene without the offer has nothing to revive with
+  }
 }
+
+void Sliders::OpenReviveOffer() {
+  misspanel->transform()->SetLocalScale({0.9f, 0.9f, 0});
+  misspanel->SetActive(true);
+  lb::DOScale(misspanel->transform(), 1.f, 0.1f).SetEase(lb::Ease::Linear);
+  if_success = false;
+  if (playSound) playSound("复活倒计时", 0.5f);
+}
+
+void Sliders::ReviveButton() {
+  if (!misspanel || !misspanel->activeSelf()) return;
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "广告复活", "view_show", "复活"});
+  if (countDown) countDown->speed = 0;
+  if (ad) {
+    ad->ShowPanel("sliders");
+  } else {
+    misspanel->SetActive(false);
+    Continue();
+    if (Ball::Instance) Ball::Instance->Revive();
+  }
+}
+
+void Sliders::LoseLevel() { EndLevel(false); }
 
 void Sliders::Continue() {
   if_continue = true;
@@ -444,6 +483,7 @@ void Sliders::Continue() {
 void Sliders::CoinRun() {
   if (!Ball::Instance) return;
   if (coincount) coincount->gameObject()->SetActive(true);
+  RLAdsManager::Instance()->DoEventMultiple("level", {"level_seat", "reward_start", "level_name", musicName});
   Ball::Instance->MoveBallY(CoinPosLast, 45, [this] { EndLevel(true); }, false);
 }
 
@@ -453,6 +493,12 @@ void Sliders::EndLevel(bool won) {
   auto flights = std::move(coinFlights);
   for (auto& f : flights) f.Complete();
   FinishEventHandler.Invoke();
+  if (won) {
+    // The coins of the level join the player's total as the coin field ends.
+    CoinStarManager* totals = CoinStarManager::Instance();
+    if (PointCount::pointCount) totals->SetCoinNum(totals->CoinNum() + PointCount::pointCount->coin);
+    RLAdsManager::Instance()->DoEventMultiple("level", {"level_seat", "reward_end", "level_name", musicName});
+  }
   if (onLevelEnd) onLevelEnd(won);
 }
 

@@ -21,6 +21,8 @@
 
 class StarLine;
 class ClickOn;
+class CountDown;
+class Ad;
 
 // A template: makes one new instance under parent (the scene content provides them).
 using Prefab = std::function<lb::GameObject*(lb::Transform* parent)>;
@@ -122,9 +124,16 @@ public:
   bool level_over = false;
   // What the level does when it ends (won: through the coin field); the level flow sets it.
   std::function<void(bool won)> onLevelEnd;
-  // What a stopped run leads to, 1.5 s after the stop (the revive offer or the results);
-  // the level flow sets it. Without it the stop ends the level.
+  // Replaces what a stopped run leads to, 1.5 s after the stop (tests); without it Miss
+  // opens the revive offer, revives a new player, or ends the level after a revive.
   std::function<void()> onRunStopped;
+  // The song's catalogue name (analytics) and the song offered next.
+  std::string musicName;
+  std::string nextsong;
+  // The revive offer with its countdown, and the reward panel that grants the revive.
+  lb::Ref<lb::GameObject> misspanel;
+  lb::Ref<CountDown> countDown;
+  lb::Ref<Ad> ad;
   // One-shot sounds by name and volume (the sound manager's), and the level camera's
   // world-to-screen mapping (canvas units, origin bottom-left); both set by the scene.
   std::function<void(const std::string&, float)> playSound;
@@ -168,6 +177,11 @@ public:
   void LoseLife();
   void Miss(int posy, const std::string& str, std::function<void()> action);
   void Continue();
+  void OpenReviveOffer();
+  // The revive offer's button: holds the countdown and asks the reward panel for the revive.
+  void ReviveButton();
+  // A lost level: every tile and coin is parked and the level ends.
+  void LoseLevel();
   void CoinRun();
   static const char* CalculateFps(float fps);
   // The three lane divider lines at sliderWidth x 1, 2, 3, as tall as the screen.

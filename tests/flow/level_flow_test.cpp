@@ -7,7 +7,7 @@
 #include "game/core/object_pool.h"
 #include "game/flow/flow_scenes.h"
 #include "game/flow/level_flow.h"
-#include "game/flow/level_panels.h"
+#include "game/gameplay/level_panels.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/sliders.h"
 #include "tests/flow/flow_fixture.h"
@@ -117,7 +117,7 @@ TEST_F(Level, TheReviveOfferRevivesOnceAndItsCountdownEndsTheLevel) {
   Start();
   engine.RunSeconds(2);
   LevelFlow* flow = LevelFlow::Instance;
-  flow->RunStopped();
+  s->Miss(1, "", nullptr);
   EXPECT_TRUE(flow->misspanel->activeSelf());
   EXPECT_EQ(services->oneShots.back(), "复活倒计时");
   EXPECT_TRUE(Tracked(R"({"eventName":"level","data":{"level_status":"复活","level_name":"Third"},"level":10})"));
@@ -130,7 +130,7 @@ TEST_F(Level, TheReviveOfferRevivesOnceAndItsCountdownEndsTheLevel) {
   EXPECT_TRUE(Ball::Instance->revive);
   EXPECT_EQ(flow->countDown->speed, 0.f);  // held: it cannot run out while the revive is granted
   // After a revive the next stop ends the level.
-  flow->RunStopped();
+  s->Miss(1, "", nullptr);
   engine.RunFrame();
   EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "Settlement");
   EXPECT_FALSE(LevelOutcome::last.if_success);
@@ -139,7 +139,7 @@ TEST_F(Level, TheReviveOfferRevivesOnceAndItsCountdownEndsTheLevel) {
 TEST_F(Level, ACountdownThatRunsOutLosesTheLevel) {
   Open();
   Start();
-  LevelFlow::Instance->RunStopped();
+  Sliders::sliders->Miss(1, "", nullptr);
   engine.RunSeconds(LevelFlow::Instance->countDown->length + 0.5);
   EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "Settlement");
   EXPECT_TRUE(Tracked(R"({"eventName":"UE","data":{"view_show":"复活","view_state":"倒计时结束"},"level":10})"));
@@ -149,7 +149,7 @@ TEST_F(Level, ANewPlayerIsRevivedAtOnce) {
   gm->configCenter->SetIsNewPlayer(true);
   Sliders* s = Open();
   Start();
-  LevelFlow::Instance->RunStopped();
+  Sliders::sliders->Miss(1, "", nullptr);
   EXPECT_FALSE(LevelFlow::Instance->misspanel->activeSelf());
   EXPECT_TRUE(s->if_continue);
   EXPECT_FALSE(Ball::Instance->revive);

@@ -1,10 +1,7 @@
-#include "game/flow/level_panels.h"
+#include "game/gameplay/level_panels.h"
 
-#include "engine/core/rect_transform.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/level_flow.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/sliders.h"
 #include "game/sdk/rl_ads_manager.h"
@@ -53,7 +50,7 @@ void CountDown::OnEnable() {
   elapsed = 0;
   speed = 1;
   ended_ = false;
-  const std::string name = LevelFlow::Instance ? LevelFlow::Instance->musicName : "";
+  const std::string name = Sliders::sliders ? Sliders::sliders->musicName : "";
   RLAdsManager::Instance()->DotEvent("UE", "view_show", "复活");
   RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "复活", "level_name", name});
 }
@@ -63,7 +60,7 @@ void CountDown::Update() {
   if (isPlaying() || ended_) return;
   ended_ = true;
   RLAdsManager::Instance()->DoEventMultiple("UE", {"view_show", "复活", "view_state", "倒计时结束"});
-  if (LevelFlow::Instance) LevelFlow::Instance->LoseLevel();
+  if (Sliders::sliders) Sliders::sliders->LoseLevel();
 }
 
 void CountDown::OnDestroy() {
@@ -73,10 +70,7 @@ void CountDown::OnDestroy() {
 void Ad::Awake() {
   Instance = this;
   panel = gameObject();
-  if (lb::RectTransform* rt = gameObject()->rectTransform()) {
-    GameManager* gm = GameManager::Instance();
-    rt->SetSizeDelta({gm->ScreenWidth(), gm->ScreenHeight()});
-  }
+  // The scene sizes the panel to the screen kept by the root object.
   gameObject()->SetActive(false);
 }
 
@@ -88,7 +82,7 @@ void Ad::ShowPanel(const std::string& type) {
   if (panel) panel->SetActive(true);
   playAdType = type;
   if (type == "sliders") {
-    if (LevelFlow::Instance && LevelFlow::Instance->misspanel) LevelFlow::Instance->misspanel->SetActive(false);
+    if (Sliders::sliders && Sliders::sliders->misspanel) Sliders::sliders->misspanel->SetActive(false);
     if (Sliders::sliders) Sliders::sliders->Continue();
     if (Ball::Instance) Ball::Instance->Revive();
   }
