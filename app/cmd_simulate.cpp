@@ -25,6 +25,9 @@ int Simulate(int argc, char** argv) {
   app.add_option("--seed", options.seed, "seed of the level's and the random bot's draws");
   app.add_option("--fps", options.fps, "simulated frames per second")->check(CLI::Range(1, 1000));
   app.add_flag("--json", json, "print the summary as JSON (the only output form)");
+  // The whole level flow: no lives left opens the revive offer, whose countdown ends the level.
+  options.reviveOffer = true;
+  app.add_flag("--revive", options.acceptRevive, "the bot takes the revive offer (one per level)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -23,6 +23,7 @@
 #include "game/core/object_pool.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/beat_map.h"
+#include "game/gameplay/level_panels.h"
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/sliders.h"
 #include "game/scenes/level_scene.h"
@@ -35,6 +36,8 @@ constexpr int kSilenceRate = 8000;
 class BotPlayer {
 public:
   BotPlayer(LevelBot kind, uint64_t seed) : kind_(kind), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+  void Release() { lb::Input::InjectPointerUp(pos_); }
 
   void Press() {
     pos_ = {540, 500};
@@ -135,6 +138,14 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
                                              : s->lastRhythm->time / 1000.f - BeatMap::LeadInMs / 1000.f + 5.f;
   s->setClip(lb::AudioClip::Create("simulate", static_cast<int>(std::ceil(clipSeconds_ * kSilenceRate)), 1, kSilenceRate));
   s->PrepareLevel();
+  if (options.reviveOffer) {
+    // The revive offer without its drawing: a panel with the countdown, and the reward panel.
+    lb::GameObject* miss = lb::GameObject::Create("misspanel");
+    s->countDown = miss->AddComponent<CountDown>();
+    miss->SetActive(false);
+    s->misspanel = miss;
+    s->ad = lb::GameObject::Create("Ad")->AddComponent<Ad>();
+  }
   engine_->RunUntil([s] { return !s->ifCreatingCoin; }, 600);
 }
 
@@ -176,6 +187,13 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
     const long long maxFrames = static_cast<long long>((level.clipSeconds() + s->time + 30) * options.fps);
     long long frames = 0;
     while (!s->level_over && frames < maxFrames) {
+      if (s->misspanel && s->misspanel->activeSelf() && options.acceptRevive) {
+        s->ReviveButton();
+        result.revived = true;
+        // The next drag resumes play from the last landed tile.
+        bot.Release();
+        bot.Press();
+      }
       if (s->StartPlay) bot.Steer(*s, *ball);
       level.engine().RunFrame();
       ++frames;
@@ -225,6 +243,7 @@ std::string ToJson(const LevelSimResult& r) {
   j["misses"] = r.misses;
   j["life"] = r.life;
   j["if_success"] = r.if_success;
+  j["revived"] = r.revived;
   j["frames"] = r.frames;
   j["level_time"] = Short(r.level_time);
   j["tiles_built"] = r.tiles_built;

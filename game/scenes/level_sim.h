@@ -20,6 +20,10 @@ struct LevelSimOptions {
   int fps = 60;
   // Loads the packaged art (screenshots); off for simulation speed.
   bool withArt = false;
+  // A stop with no lives left opens the revive offer (else it ends the level at once), and
+  // whether the bot takes it; refused, the offer's countdown ends the level.
+  bool reviveOffer = false;
+  bool acceptRevive = false;
   // Called after every frame with the frame number (benchmarks time single frames).
   std::function<void(long long)> afterFrame;
 };
@@ -31,6 +35,7 @@ struct LevelSimResult {
   int point = 0, perfectCount = 0, greatCount = 0, combo = 0, starcount = 0, coin = 0;
   int misses = 0, life = 0;
   bool if_success = false;
+  bool revived = false;
   long long frames = 0;
   float level_time = 0;
   int tiles_built = 0;
