@@ -110,6 +110,9 @@ void LevelFlow::Start() {
     gm->SetScreenWidth(s->width);
     gm->SetScreenHeight(s->height);
     s->onLevelEnd = [this](bool won) { OnLevelEnd(won); };
+    s->reloadSong = [this] {
+      if (!loading_) StartCoroutine(Load());
+    };
     s->playSound = [](const std::string& name, float volume) {
       if (FlowServices* cat = Catalogue()) cat->PlayOneShot(name, volume);
     };
@@ -131,6 +134,13 @@ lb::Routine LevelFlow::Load() {
   FlowServices* cat = Catalogue();
   Sliders* s = sliders();
   if (!cat || !s) co_return;
+  loading_ = true;
+  loadFailed = false;
+  // Whatever way this routine ends, the next start request may load again.
+  struct Done {
+    bool* flag;
+    ~Done() { *flag = false; }
+  } done_guard{&loading_};
   const std::string musicId = Stored::GetString("SelectedMusic", gm->NewPlayerMusic());
   s->musicId = musicId;
   Stored::UnlockSong(musicId);
@@ -141,33 +151,39 @@ lb::Routine LevelFlow::Load() {
   singerName = song ? song->singerName : "";
 
   bool done = false;
-  std::string json;
-  cat->LoadJson(musicId, [&](const std::string& t) { json = t; done = true; }, [&] { done = true; });
-  co_await lb::WaitUntil{[&done] { return done; }};
-  try {
-    s->setJson(json);
-  } catch (const BeatMapError& e) {
-    // The level stays on the home screen; a start request only retries the load.
-    lb::Log::Error("beat map of {0}: {1}", musicId, e.what());
-    loadFailed = true;
-    co_return;
+  if (!s->nowRhythm) {
+    std::string json;
+    cat->LoadJson(musicId, [&](const std::string& t) { json = t; done = true; }, [&] { done = true; });
+    co_await lb::WaitUntil{[&done] { return done; }};
+    try {
+      s->setJson(json);
+    } catch (const std::exception& e) {
+      // The level stays on the home screen; a start request only retries the load.
+      lb::Log::Error("beat map of {0}: {1}", musicId, e.what());
+      loadFailed = true;
+      co_return;
+    }
   }
   done = false;
-  lb::AudioClipPtr clip;
-  cat->LoadClip(musicId, [&](lb::AudioClipPtr c) { clip = std::move(c); done = true; }, [&] { done = true; });
-  co_await lb::WaitUntil{[&done] { return done; }};
-  if (!clip) {
-    loadFailed = true;
-    co_return;
+  if (!s->level_use_clip) {
+    lb::AudioClipPtr clip;
+    cat->LoadClip(musicId, [&](lb::AudioClipPtr c) { clip = std::move(c); done = true; }, [&] { done = true; });
+    co_await lb::WaitUntil{[&done] { return done; }};
+    if (!clip) {
+      loadFailed = true;
+      co_return;
+    }
+    // The first songs of the catalogue are trials, cut like their beat maps.
+    if (s->orderNumber <= 2) clip = SoundManager::MakeSubclip(clip, static_cast<float>(s->orderNumber) * 15.f + 30.f);
+    s->setClip(clip);
+    gm->playingItem = clip;
   }
-  // The first songs of the catalogue are trials, cut like their beat maps.
-  if (s->orderNumber <= 2) clip = SoundManager::MakeSubclip(clip, static_cast<float>(s->orderNumber) * 15.f + 30.f);
-  s->setClip(clip);
-  gm->playingItem = clip;
+  if (loaded) co_return;
   cat->LoadCover(musicId, [](const std::string&) {});
   RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "待机", "level_name", musicName});
   if (gm->playerCenter) gm->playerCenter->SetSkin(gm->playerCenter->SkinName);
-  RLAdsManager::Instance()->DoEventMultiple("level", {"level_id", s->orderNumber, "level_name", musicName, "default_level_time", clip->length()});
+  RLAdsManager::Instance()->DoEventMultiple(
+      "level", {"level_id", s->orderNumber, "level_name", musicName, "default_level_time", s->level_use_clip->length()});
   s->PrepareLevel();
   SetMusicInfo();
   loaded = true;

@@ -59,5 +59,6 @@ private:
   void OnLevelEnd(bool won);
   void SetMusicInfo();
   bool started_ = false;
+  bool loading_ = false;
   float smoothedFps_ = 60;
 };

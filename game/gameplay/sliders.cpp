@@ -373,7 +373,12 @@ void Sliders::ChangeColor() {
 }
 
 void Sliders::OnPlaying(float continueTime) {
-  if (!level_use_clip || !nowRhythm || level_over) return;
+  if (level_over) return;
+  if (!level_use_clip || !nowRhythm) {
+    // A start request while the song is missing only loads it; the player drags again.
+    if (reloadSong) reloadSong();
+    return;
+  }
   if_miss = false;
   if (audio) audio->SetPitch(1);
   if (!audio || !audio->clip()) {

@@ -127,6 +127,8 @@ public:
   // Replaces what a stopped run leads to, 1.5 s after the stop (tests); without it Miss
   // opens the revive offer, revives a new player, or ends the level after a revive.
   std::function<void()> onRunStopped;
+  // Loads the clip or beat map still missing (the level flow sets it).
+  std::function<void()> reloadSong;
   // The song's catalogue name (analytics) and the song offered next.
   std::string musicName;
   std::string nextsong;

@@ -182,3 +182,35 @@ TEST_F(Level, ProgressIsReportedOneCheckpointPerFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Level, AStartRequestWhileTheSongIsMissingOnlyLoadsIt) {
+  struct { const char* what; bool json; } cases[] = {{"beat map", true}, {"clip", false}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    services->failJson.clear();
+    services->failClip.clear();
+    (c.json ? services->failJson : services->failClip).insert("EN003");
+    Stored::SetString("SelectedMusic", "EN003");
+    lb::SceneManager::LoadSceneImmediate("MainGame");
+    engine.RunFrames(20);
+    Sliders* s = Sliders::sliders;
+    ASSERT_TRUE(LevelFlow::Instance->loadFailed);
+    EXPECT_FALSE(LevelFlow::Instance->loaded);
+    s->OnPlaying(-1);  // still failing: nothing starts
+    engine.RunFrames(10);
+    EXPECT_FALSE(s->StartPlay);
+    services->failJson.clear();
+    services->failClip.clear();
+    s->OnPlaying(-1);  // loads what is missing, and no more
+    engine.RunUntil([] { return LevelFlow::Instance->loaded && !Sliders::sliders->ifCreatingCoin; }, 300);
+    EXPECT_TRUE(LevelFlow::Instance->loaded);
+    EXPECT_FALSE(s->StartPlay);
+    s->OnPlaying(-1);  // the next drag plays
+    engine.RunFrames(2);
+    EXPECT_TRUE(s->StartPlay);
+  }
+}
+
+}  // namespace
