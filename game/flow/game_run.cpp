@@ -133,7 +133,7 @@ int RunGameOnce(const GameOptions& o) {
       ++levelFrames;
       // Let go once the run has stopped or the last landing is behind: the press must not
       // outlive the play area it was made on.
-      if ((s->if_success || s->if_miss || s->level_over) && bot.pressed()) {
+      if ((s->if_miss || s->level_over) && bot.pressed()) {
         bot.Release();
       } else if (LevelFlow::Instance->misspanel && LevelFlow::Instance->misspanel->activeSelf()) {
         // The revive offer: take it, or let its countdown run out.
