@@ -87,9 +87,6 @@ int RunGameOnce(const GameOptions& o) {
       std::fprintf(stderr, "cannot open a window (try --headless)\n");
       return 2;
     }
-  } else if (!o.screenshot.empty() && !lb::render::UseOffscreen(1080, 1920)) {
-    std::fprintf(stderr, "cannot render offscreen\n");
-    return 2;
   }
   lb::Input::Reset();
   lb::EnsureInputSystem();
@@ -169,6 +166,20 @@ int RunGameOnce(const GameOptions& o) {
       }
     }
   }
+  if (!o.screenshot.empty()) {
+    // Headless runs draw only the last frames: software drawing of every frame would cost
+    // more than the whole game.
+    if (!lb::render::IsOpen() && !lb::render::UseOffscreen(1080, 1920)) {
+      std::fprintf(stderr, "cannot render offscreen\n");
+      exitCode = 2;
+    } else {
+      engine.RunFrames(2);
+      if (!lb::render::SaveScreenshot(o.screenshot)) {
+        std::fprintf(stderr, "cannot write %s\n", o.screenshot.c_str());
+        exitCode = 2;
+      }
+    }
+  }
   // Loads still in flight finish while their owners are alive; nothing of this run may
   // resume inside a later one.
   for (lb::GameObject* go : lb::AllGameObjects())
@@ -178,10 +189,6 @@ int RunGameOnce(const GameOptions& o) {
     engine.RunFrame();
   }
   lb::PlayerPrefs::Save();
-  if (!o.screenshot.empty() && lb::render::IsOpen() && !lb::render::SaveScreenshot(o.screenshot)) {
-    std::fprintf(stderr, "cannot write %s\n", o.screenshot.c_str());
-    exitCode = 2;
-  }
   lb::Tweens::KillAll();
   if (!o.recordAudio.empty()) lb::Audio::StopRecording();
   lb::Audio::Shutdown();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/render_device.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/transform.h"
 #include "engine/tween/shortcuts.h"
@@ -30,7 +31,8 @@ FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
 
 void LevelFlow::BuildMainGame() {
   LevelSceneOptions options;
-  options.withArt = false;
+  // The level's pictures are only loaded when a frame is drawn (a window or a screenshot).
+  options.withArt = lb::render::IsOpen();
   options.audio = Catalogue() ? Catalogue()->MusicPlayer() : nullptr;
   LevelScene scene = BuildLevelScene(options);
   auto* flow = scene.sliders->gameObject()->AddComponent<LevelFlow>();

@@ -1,0 +1,65 @@
+// What a person sees on the flow's screens, rendered offscreen from whole headless runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/texture.h"
+#include "game/flow/game_run.h"
+
+namespace {
+
+struct Screens : ::testing::Test {
+  std::filesystem::path data;
+  Screens() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-screens-XXXXXX").string();
+    data = ::mkdtemp(pattern.data());
+  }
+  ~Screens() override {
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+  }
+  std::shared_ptr<lb::Texture2D> Shot(GameOptions o) {
+    o.headless = true;
+    o.dataDir = data.string();
+    o.contentDir = std::string(LB_BINARY_DIR) + "/content";
+    o.screenshot = (data / "shot.png").string();
+    EXPECT_EQ(RunGame(o), 0);
+    return lb::Texture2D::LoadFile(o.screenshot);
+  }
+  // Pixels of the 1080 x 1920 frame within a box (canvas units from the centre) close to c.
+  static int Near(const lb::Texture2D& t, lb::Vector2 centre, lb::Vector2 size, lb::Color c) {
+    int n = 0;
+    for (int y = static_cast<int>(960 - centre.y - size.y / 2); y < static_cast<int>(960 - centre.y + size.y / 2); ++y)
+      for (int x = static_cast<int>(540 + centre.x - size.x / 2); x < static_cast<int>(540 + centre.x + size.x / 2); ++x) {
+        lb::Color p = t.GetPixel(x, y);
+        if (std::abs(p.r - c.r) < 0.08f && std::abs(p.g - c.g) < 0.08f && std::abs(p.b - c.b) < 0.08f) ++n;
+      }
+    return n;
+  }
+};
+
+TEST_F(Screens, TheResultsOfAWinShowTheScoreTheLitStarsAndTheNextButton) {
+  GameOptions o;
+  o.autoplay = true;
+  o.plays = 1;
+  auto shot = Shot(o);
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width(), 1080);
+  const lb::Color pink{1, 0.31f, 0.64f, 1}, gold{1, 0.84f, 0.29f, 1}, white{1, 1, 1, 1};
+  EXPECT_GT(Near(*shot, {0, -700}, {500, 120}, pink), 40000);   // the NEXT button
+  for (float x : {-200.f, 0.f, 200.f}) EXPECT_GT(Near(*shot, {x, 680}, {140, 140}, gold), 15000) << x;  // three stars
+  EXPECT_GT(Near(*shot, {0, 360}, {400, 120}, white), 1500);    // the score's digits
+}
+
+TEST_F(Screens, TheHomeScreenShowsTheSongAndInvitesADrag) {
+  GameOptions o;
+  o.stopAtHome = true;
+  auto shot = Shot(o);
+  ASSERT_TRUE(shot);
+  const lb::Color white{1, 1, 1, 1};
+  EXPECT_GT(Near(*shot, {0, 620}, {900, 100}, white), 2000);   // the title
+  EXPECT_GT(Near(*shot, {0, -560}, {700, 90}, white), 2000);   // "DRAG TO PLAY"
+}
+
+}  // namespace
