@@ -17,6 +17,7 @@
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/beat_map.h"
 #include "game/gameplay/point_count.h"
+#include "game/gameplay/show_fps.h"
 #include "game/gameplay/sliders.h"
 #include "game/music/sound_manager.h"
 #include "game/player/stored_keys.h"
@@ -261,7 +262,8 @@ void LevelFlow::Update() {
   if (length <= 0 || pos[static_cast<size_t>(posIdx)] > audio->time() / length) return;
   RLAdsManager::Instance()->DoEventMultiple("level", {"level_name", musicName, "level_seat", pos[static_cast<size_t>(posIdx)]});
   if (posIdx == 2) {
-    fps = smoothedFps_;
+    // The level's frame-rate meter when the scene has one (its star line switched it on).
+    fps = ShowFPS::Instance && ShowFPS::Instance->realtimeFPS > 0 ? ShowFPS::Instance->realtimeFPS : smoothedFps_;
     RLAdsManager::Instance()->DoEventMultiple("level", {"level_name", musicName, "level_fps", fps});
     RLAdsManager::Instance()->SetUserProp({"fps_scope", Sliders::CalculateFps(fps)});
   }
