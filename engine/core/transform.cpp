@@ -14,11 +14,27 @@ void Transform::SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
 Matrix4x4 Transform::LocalMatrix() const { return Matrix4x4::TRS(localPosition_, localRotation_, localScale_); }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
-  if (worldGen_ != generation_) {
+  if (worldDirty_) {
     world_ = parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
-    worldGen_ = generation_;
+    worldDirty_ = false;
   }
   return world_;
+}
+
+void Transform::MarkDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::NewAncestry() {
+  std::vector<Transform*> stack{this};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->hierarchyVersion_ = nextHierarchyVersion_++;
+    for (Transform* c : t->children_) stack.push_back(c);
+  }
 }
 
 Vector3 Transform::position() const {
@@ -75,6 +91,7 @@ void Transform::SetParent(Transform* np, bool worldPositionStays) {
   parent_ = np;
   if (np) np->children_.push_back(this);
   Touch();
+  NewAncestry();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

@@ -1,6 +1,6 @@
 #pragma once
-// Position, rotation and scale in a parent/child tree. World matrices are cached per
-// change-generation, so reading them many times a frame is cheap.
+// Position, rotation and scale in a parent/child tree. Each transform caches its world
+// matrix until it or an ancestor changes, so a move elsewhere costs nothing here.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -59,12 +59,15 @@ public:
   void SetAsLastSibling();
   void DetachChildren();
 
-  // Bumped by every change of any transform; caches compare against it.
-  static unsigned long long Generation() { return generation_; }
+  // Changes whenever this transform or one of its ancestors is given a new parent, so a
+  // lookup up the hierarchy can be cached against it.
+  unsigned long long hierarchyVersion() const { return hierarchyVersion_; }
 
 protected:
   virtual Matrix4x4 LocalMatrix() const;
-  static void Touch() { ++generation_; }
+  // This transform's pose (or, for a RectTransform, its rect) changed: its world matrix and
+  // those below it are stale; children's local matrices may read the parent's rect too.
+  void Touch() { MarkDirty(); }
   Vector3 localPosition_{};
 
 private:
@@ -74,9 +77,13 @@ private:
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  void MarkDirty();
+  void NewAncestry();
   mutable Matrix4x4 world_;
-  mutable unsigned long long worldGen_ = ~0ull;
-  static inline unsigned long long generation_ = 1;
+  // A dirty transform has only dirty descendants, so marking can stop at the first one.
+  mutable bool worldDirty_ = true;
+  unsigned long long hierarchyVersion_ = 0;
+  static inline unsigned long long nextHierarchyVersion_ = 1;
 };
 
 }  // namespace lb

@@ -469,7 +469,8 @@ void World::DestroyGameObjectNow(GameObject* root) {
     auto& sib = root->transform_->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), root->transform_), sib.end());
     root->transform_->parent_ = nullptr;
-    Transform::Touch();
+    root->transform_->MarkDirty();
+    root->transform_->NewAncestry();
   }
   for (GameObject* g : sub) g->MarkDestroying();
   for (GameObject* g : sub) {

@@ -42,6 +42,10 @@ private:
   bool teleported_ = false;
   bool hadStep_ = false;    // was active at the last step
   Aabb prev_{};           // bounds at the last step
+  // The body found by the last lookup, good while no body came or went and no ancestor changed.
+  mutable Rigidbody* body_ = nullptr;
+  mutable unsigned long long bodyHierarchy_ = 0;
+  mutable unsigned long long bodySet_ = 0;
 };
 
 class BoxCollider : public Collider {
@@ -72,12 +76,17 @@ private:
 // kinematic: they go where their transforms are put, nothing pushes them.
 class Rigidbody : public Component {
 public:
+  Rigidbody();
+  ~Rigidbody() override;
+  // Changes whenever a body is made or deleted anywhere.
+  static unsigned long long SetVersion() { return setVersion_; }
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool on) { isKinematic_ = on; }
   bool useGravity() const { return false; }
 
 private:
   bool isKinematic_ = true;
+  static inline unsigned long long setVersion_ = 1;
 };
 
 }  // namespace lb

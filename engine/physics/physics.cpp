@@ -126,8 +126,20 @@ Collider::Collider() { Physics::Register(this); }
 Collider::~Collider() { Physics::Unregister(this); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>(true) : nullptr;
+  GameObject* go = gameObject();
+  if (!go) return nullptr;
+  // Looked up once per change: physics asks for every collider on every step.
+  const unsigned long long hierarchy = go->transform()->hierarchyVersion();
+  if (bodySet_ != Rigidbody::SetVersion() || bodyHierarchy_ != hierarchy || (body_ && body_->IsDestroying())) {
+    body_ = go->GetComponentInParent<Rigidbody>(true);
+    bodySet_ = Rigidbody::SetVersion();
+    bodyHierarchy_ = hierarchy;
+  }
+  return body_;
 }
+
+Rigidbody::Rigidbody() { ++setVersion_; }
+Rigidbody::~Rigidbody() { ++setVersion_; }
 
 Aabb BoxCollider::bounds() const {
   const Matrix4x4& m = transform()->localToWorldMatrix();

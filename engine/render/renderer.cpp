@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -14,38 +15,43 @@ std::vector<Renderer*>& Registry() {
   return all;
 }
 
+// The world box around a local box: the centre moves with the matrix, each world half-size
+// takes the absolute matrix column weights (the same box as transforming all eight corners).
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
-  Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 c{local.center.x + ((i & 1) ? local.extents.x : -local.extents.x),
-              local.center.y + ((i & 2) ? local.extents.y : -local.extents.y),
-              local.center.z + ((i & 4) ? local.extents.z : -local.extents.z)};
-    Vector3 w = m.MultiplyPoint3x4(c);
-    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
-    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-  }
-  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  const Vector3 c = local.center, e = local.extents;
+  Vector3 wc{m.At(0, 0) * c.x + m.At(0, 1) * c.y + m.At(0, 2) * c.z + m.At(0, 3),
+             m.At(1, 0) * c.x + m.At(1, 1) * c.y + m.At(1, 2) * c.z + m.At(1, 3),
+             m.At(2, 0) * c.x + m.At(2, 1) * c.y + m.At(2, 2) * c.z + m.At(2, 3)};
+  Vector3 we{std::fabs(m.At(0, 0)) * e.x + std::fabs(m.At(0, 1)) * e.y + std::fabs(m.At(0, 2)) * e.z,
+             std::fabs(m.At(1, 0)) * e.x + std::fabs(m.At(1, 1)) * e.y + std::fabs(m.At(1, 2)) * e.z,
+             std::fabs(m.At(2, 0)) * e.x + std::fabs(m.At(2, 1)) * e.y + std::fabs(m.At(2, 2)) * e.z};
+  return {wc, we};
 }
 
-struct CameraView { Matrix4x4 vp; bool ortho; };
+// The six clip planes of one camera as n.p + d >= 0 inside, from the rows of its
+// view-projection (an orthographic camera's w is 1).
+struct CameraView {
+  Vector4 planes[6];
+};
 
-bool InFrustum(const CameraView& cam, const Bounds& b) {
-  const Matrix4x4& vp = cam.vp;
-  int outside[6] = {0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 c{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x), b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
-              b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
-    Vector4 p = vp.Multiply({c.x, c.y, c.z, 1});
-    float w = cam.ortho ? 1.f : p.w;
-    if (p.x < -w) outside[0]++;
-    if (p.x > w) outside[1]++;
-    if (p.y < -w) outside[2]++;
-    if (p.y > w) outside[3]++;
-    if (p.z < -w) outside[4]++;
-    if (p.z > w) outside[5]++;
+CameraView MakeView(const Matrix4x4& vp, bool ortho) {
+  auto row = [&vp](int r) { return Vector4{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
+  const Vector4 w = ortho ? Vector4{0, 0, 0, 1} : row(3);
+  CameraView v;
+  for (int axis = 0; axis < 3; ++axis) {
+    const Vector4 r = row(axis);
+    v.planes[axis * 2] = {w.x + r.x, w.y + r.y, w.z + r.z, w.w + r.w};      // not below -w
+    v.planes[axis * 2 + 1] = {w.x - r.x, w.y - r.y, w.z - r.z, w.w - r.w};  // not above w
   }
-  for (int k : outside)
-    if (k == 8) return false;
+  return v;
+}
+
+// Outside only when the whole box lies beyond one plane: its nearest corner to the inside is out.
+bool InFrustum(const CameraView& cam, const Bounds& b) {
+  for (const Vector4& p : cam.planes) {
+    float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+    if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + reach < 0) return false;
+  }
   return true;
 }
 }  // namespace
@@ -112,7 +118,12 @@ Mesh* MeshFilter::mesh() {
 }
 
 Bounds MeshRenderer::bounds() const {
-  auto* f = GetComponent<MeshFilter>();
+  // The filter is looked up again only when the one found last is gone.
+  MeshFilter* f = filter_.Get();
+  if (!f || f->IsDestroying()) {
+    f = GetComponent<MeshFilter>();
+    filter_ = f;
+  }
   if (!f || !f->sharedMesh()) return {transform()->position(), {}};
   return TransformBounds(f->sharedMesh()->bounds(), transform()->localToWorldMatrix());
 }
@@ -127,11 +138,24 @@ Bounds SpriteRenderer::bounds() const {
 
 void RunVisibilityPass() {
   std::vector<CameraView> cams;
-  for (Camera* c : Camera::allCameras()) cams.push_back({c->projectionMatrix() * c->worldToCameraMatrix(), c->orthographic});
-  // Copied: a visibility callback may create or destroy renderers.
-  std::vector<Ref<Renderer>> all(Registry().begin(), Registry().end());
-  for (auto& ref : all) {
-    Renderer* r = ref.Get();
+  for (Camera* c : Camera::allCameras()) cams.push_back(MakeView(c->projectionMatrix() * c->worldToCameraMatrix(), c->orthographic));
+  // The renderers of the pass are those there at its start. Until the first visibility
+  // callback nothing can change the registry; from then on the rest is held by weak handles,
+  // as a callback may create or destroy renderers.
+  const std::vector<Renderer*>& registry = Registry();
+  const size_t count = registry.size();
+  std::vector<Ref<Renderer>> rest;
+  bool held = false;
+  size_t next = 0;
+  for (size_t i = 0;; ++i) {
+    Renderer* r = nullptr;
+    if (!held) {
+      if (i >= count) break;
+      r = registry[i];
+    } else {
+      if (next >= rest.size()) break;
+      r = rest[next++].Get();
+    }
     if (!r || r->IsDestroying()) continue;
     bool now = false;
     if (r->isActiveAndEnabled()) {
@@ -140,6 +164,10 @@ void RunVisibilityPass() {
         if (InFrustum(c, b)) { now = true; break; }
     }
     if (now == r->visible_) continue;
+    if (!held) {
+      rest.assign(registry.begin() + static_cast<std::ptrdiff_t>(i) + 1, registry.begin() + static_cast<std::ptrdiff_t>(count));
+      held = true;
+    }
     r->visible_ = now;
     std::vector<Ref<Component>> comps;
     r->gameObject()->ForEachComponent([&](Component* c) { comps.emplace_back(c); });

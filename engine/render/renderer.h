@@ -56,6 +56,9 @@ private:
 class MeshRenderer : public Renderer {
 public:
   Bounds bounds() const override;
+
+private:
+  mutable Ref<MeshFilter> filter_;
 };
 
 class SpriteRenderer : public Renderer {
