@@ -25,6 +25,7 @@ void ClipLoader::Hand(const std::string& id, const lb::AudioClipPtr& clip, const
 
 lb::Task<void> ClipLoader::LoadClipAsync(MusicClipInfo info, Success success, Success2 success2, float time, Fail fail) {
   const std::string id = info.MusicId;
+  const std::weak_ptr<bool> alive = alive_;
   if (auto held = GetClip(id)) {
     Hand(id, held, success, success2, time, false);
     co_return;
@@ -38,6 +39,7 @@ lb::Task<void> ClipLoader::LoadClipAsync(MusicClipInfo info, Success success, Su
     if (!_httpState.count(id)) _httpState[id] = Download(info, fail);
     lb::Task<void> pending = _httpState[id];
     co_await pending;
+    if (alive.expired()) co_return;  // the catalogue went while the download ran: nothing to hand out
     auto it = _httpState.find(id);
     if (it != _httpState.end() && it->second.IsCompleted()) _httpState.erase(it);
     if (auto clip = GetClip(id)) Hand(id, clip, success, success2, time, true);
@@ -46,6 +48,7 @@ lb::Task<void> ClipLoader::LoadClipAsync(MusicClipInfo info, Success success, Su
   if (!_localState.count(id)) _localState[id] = lb::Addressables::LoadAsync(info.AddressablePath, "audio");
   lb::AssetHandle handle = _localState[id];
   co_await handle;
+  if (alive.expired()) co_return;
   auto clip = handle.Result<lb::AudioClip>();
   if (!clip) co_return;  // a packaged load that yields nothing calls nothing
   Clips[id] = clip;
@@ -57,15 +60,19 @@ lb::Task<void> ClipLoader::Download(MusicClipInfo info, Fail fail) {
   const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
   // Callbacks and the transfer are named locals: temporaries inside a co_await expression
   // are not reliably destroyed by GCC 12.
-  std::function<void(lb::DownloadHandlerAudioClip&)> onSuccess = [this, id, source](lb::DownloadHandlerAudioClip& h) {
+  const std::weak_ptr<bool> alive = alive_;
+  std::function<void(lb::DownloadHandlerAudioClip&)> onSuccess = [this, alive, id, source](lb::DownloadHandlerAudioClip& h) {
+    // The downloaded file is worth keeping even when nobody is left to play it.
+    RemoteCache::Keep(source, h.data());
+    if (alive.expired()) return;
     auto clip = h.audioClip();
     clip->SetName(id);
     Clips[id] = clip;
-    RemoteCache::Keep(source, h.data());
   };
-  PlexaWebLoader::Fail onFail = [this, id, source, fail](RequestResultState) {
-    _httpState.erase(id);
+  PlexaWebLoader::Fail onFail = [this, alive, id, source, fail](RequestResultState) {
     RemoteCache::DropBrokenCache(source, id);
+    if (alive.expired()) return;
+    _httpState.erase(id);
     if (fail) fail();
   };
   lb::Task<void> transfer = PlexaWebLoader::LoadAsyncAudioClip(source.url, lb::AudioType::MPEG, onSuccess, onFail);

@@ -2,6 +2,7 @@
 // Loads songs' audio from packaged content or the content host, holds it by song id, and
 // names every clip it hands out after its song.
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -35,4 +36,6 @@ private:
   lb::Task<void> Download(MusicClipInfo info, Fail fail);
   void Hand(const std::string& id, const lb::AudioClipPtr& clip, const Success& s, const Success2& s2, float time, bool recordUse);
   UseTime onUse_;
+  // A run can end with a load in flight: its continuation looks here before touching the loader.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

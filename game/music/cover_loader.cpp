@@ -21,6 +21,7 @@ void CoverLoader::LoadTextureAsync(CoverInfo info, Success success, Fail fail) {
 
 lb::Task<void> CoverLoader::Load(CoverInfo info, Success success, Fail fail) {
   const std::string id = info.MusicId;
+  const std::weak_ptr<bool> alive = alive_;
   if (HasTextures(id)) {
     if (success) success(GetTexture(id));
     co_return;
@@ -33,6 +34,7 @@ lb::Task<void> CoverLoader::Load(CoverInfo info, Success success, Fail fail) {
   if (!_httpLoaderState.count(id)) _httpLoaderState[id] = Download(info, fail);
   lb::Task<void> pending = _httpLoaderState[id];
   co_await pending;
+  if (alive.expired()) co_return;
   auto it = _httpLoaderState.find(id);
   if (it != _httpLoaderState.end() && it->second.IsCompleted()) _httpLoaderState.erase(it);
   if (HasTextures(id) && success) success(GetTexture(id));
@@ -41,21 +43,24 @@ lb::Task<void> CoverLoader::Load(CoverInfo info, Success success, Fail fail) {
 lb::Task<void> CoverLoader::Download(CoverInfo info, Fail fail) {
   const std::string id = info.MusicId;
   const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
-  std::function<void()> failed = [this, id, source, fail] {
-    _httpLoaderState.erase(id);
+  const std::weak_ptr<bool> alive = alive_;
+  std::function<void()> failed = [this, alive, id, source, fail] {
     RemoteCache::DropBrokenCache(source, id);
+    if (alive.expired()) return;
+    _httpLoaderState.erase(id);
     if (fail) fail();
   };
   // Named locals: temporaries inside a co_await expression are not reliably destroyed by GCC 12.
-  std::function<void(lb::DownloadHandlerTexture&)> onSuccess = [this, id, source, failed](lb::DownloadHandlerTexture& h) {
+  std::function<void(lb::DownloadHandlerTexture&)> onSuccess = [this, alive, id, source, failed](lb::DownloadHandlerTexture& h) {
     auto texture = h.texture();
     if (!texture) {
       failed();
       return;
     }
+    RemoteCache::Keep(source, h.data());
+    if (alive.expired()) return;
     texture->name = id;
     Textures.emplace(id, texture);  // adds: a cover already held stays
-    RemoteCache::Keep(source, h.data());
   };
   PlexaWebLoader::Fail onFail = [failed](RequestResultState) { failed(); };
   lb::Task<void> transfer = PlexaWebLoader::LoadAsyncTexture(source.url, onSuccess, onFail);

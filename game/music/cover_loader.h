@@ -32,4 +32,6 @@ public:
 private:
   lb::Task<void> Load(CoverInfo info, Success success, Fail fail);
   lb::Task<void> Download(CoverInfo info, Fail fail);
+  // A run can end with a load in flight: its continuation looks here before touching the loader.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

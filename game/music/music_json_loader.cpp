@@ -15,6 +15,7 @@ std::string MusicJsonLoader::GetJson(const std::string& id) const {
 
 lb::Task<void> MusicJsonLoader::LoadJsonAsync(MusicJsonInfo info, Success success, Fail fail) {
   const std::string id = info.MusicId;
+  const std::weak_ptr<bool> alive = alive_;
   if (HasJson(id)) {
     if (success) success(GetJson(id));
     co_return;
@@ -28,6 +29,7 @@ lb::Task<void> MusicJsonLoader::LoadJsonAsync(MusicJsonInfo info, Success succes
     if (!_loadingState.count(id)) _loadingState[id] = Download(info, fail);
     lb::Task<void> pending = _loadingState[id];
     co_await pending;
+    if (alive.expired()) co_return;
     auto it = _loadingState.find(id);
     if (it != _loadingState.end() && it->second.IsCompleted()) _loadingState.erase(it);
     if (HasJson(id) && success) success(GetJson(id));
@@ -38,6 +40,7 @@ lb::Task<void> MusicJsonLoader::LoadJsonAsync(MusicJsonInfo info, Success succes
   if (!_localState.count(id)) _localState[id] = lb::Addressables::LoadAsync(info.LocalPath, "text");
   lb::AssetHandle handle = _localState[id];
   co_await handle;
+  if (alive.expired()) co_return;
   if (handle.Status() != lb::AsyncStatus::Succeeded) {
     if (fail) fail();
     co_return;
@@ -50,13 +53,15 @@ lb::Task<void> MusicJsonLoader::Download(MusicJsonInfo info, Fail fail) {
   const std::string id = info.MusicId;
   const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
   // Named locals: temporaries inside a co_await expression are not reliably destroyed by GCC 12.
-  std::function<void(lb::DownloadHandler&)> onSuccess = [this, id, source](lb::DownloadHandler& h) {
-    Jsons.emplace(id, h.text());  // remote: adds
+  const std::weak_ptr<bool> alive = alive_;
+  std::function<void(lb::DownloadHandler&)> onSuccess = [this, alive, id, source](lb::DownloadHandler& h) {
     RemoteCache::Keep(source, h.data());
+    if (!alive.expired()) Jsons.emplace(id, h.text());  // remote: adds
   };
-  PlexaWebLoader::Fail onFail = [this, id, source, fail](RequestResultState) {
-    _loadingState.erase(id);
+  PlexaWebLoader::Fail onFail = [this, alive, id, source, fail](RequestResultState) {
     RemoteCache::DropBrokenCache(source, id);
+    if (alive.expired()) return;
+    _loadingState.erase(id);
     if (fail) fail();
   };
   lb::Task<void> transfer = PlexaWebLoader::LoadAsync(source.url, onSuccess, onFail);

@@ -1,6 +1,7 @@
 #pragma once
 // Loads songs' beat maps (JSON text) from packaged content or the content host.
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -28,4 +29,6 @@ public:
 
 private:
   lb::Task<void> Download(MusicJsonInfo info, Fail fail);
+  // A run can end with a load in flight: its continuation looks here before touching the loader.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -164,5 +164,34 @@ TEST_F(Loaders, AnAddressNamingNoFileFailsWithALogLineAndNoRequest) {
   EXPECT_EQ(host_server_.TotalRequests(), 0);
 }
 
+// A run can end with loads in flight: once the catalogue is gone they finish without
+// touching its loaders or calling back into what asked for them.
+TEST_F(Loaders, LoadsInFlightWhenTheCatalogueGoesEndWithoutCallingBack) {
+  int called = 0;
+  auto fail = [&called] { ++called; };
+  std::vector<lb::Task<void>> tasks;
+  tasks.push_back(center_->ClipLoader->LoadClipAsync(Clip("EN001"), [&](lb::AudioClipPtr) { ++called; },
+                                                     [&](lb::AudioClipPtr, float) { ++called; }, 0, fail));
+  tasks.push_back(center_->ClipLoader->LoadClipAsync(Clip("PT001"), [&](lb::AudioClipPtr) { ++called; },
+                                                     [&](lb::AudioClipPtr, float) { ++called; }, 0, fail));
+  tasks.push_back(center_->MusicJsonLoader->LoadJsonAsync(Map("EN001"), [&](const std::string&) { ++called; }, fail));
+  tasks.push_back(center_->MusicJsonLoader->LoadJsonAsync(Map("ES001"), [&](const std::string&) { ++called; }, fail));
+  center_->CoverLoader->LoadTextureAsync(Cover("EN003"), [&](std::shared_ptr<lb::Texture2D>) { ++called; }, fail);
+  for (const auto& t : tasks) ASSERT_FALSE(t.IsCompleted());
+
+  center_.reset();
+  const auto landed = [&] {
+    for (const auto& t : tasks)
+      if (!t.IsCompleted()) return false;
+    return fs::exists(CacheOf("PT001")) && fs::exists(data_ / "Download/json/ES001.json") &&
+           fs::exists(data_ / "Download/fm/EN003.png");
+  };
+  // The downloads still reach the file cache, for the next run.
+  ASSERT_TRUE(RunUntil(landed));
+  engine_.RunFrames(30);
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(fs::file_size(CacheOf("PT001")), fs::file_size(BuiltContent() / "remote/bgm/PT001.ogg"));
+}
+
 }  // namespace
 }  // namespace lbtest
