@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace lb {
@@ -10,6 +11,10 @@ namespace lb {
 class GameObject;
 class Transform;
 class Collider;
+
+// Which of the per-frame hooks a component type overrides (a bit each): the frame loop calls
+// only those, and passes over objects that have none.
+enum FrameHook : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
 class Component : public Object {
 public:
@@ -59,6 +64,23 @@ private:
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not
+  unsigned char frameHooks_ = kAllFrameHooks;
 };
+
+namespace detail {
+// True only when T's hook is Component's own (not overridden anywhere between). A hook that
+// cannot be named from here (private, overloaded) counts as overridden.
+template <typename T>
+concept KeepsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+template <typename T>
+concept KeepsLateUpdate = requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+template <typename T>
+concept KeepsFixedUpdate = requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+
+template <typename T> constexpr unsigned char FrameHooksOf() {
+  return static_cast<unsigned char>((KeepsFixedUpdate<T> ? 0 : kFixedUpdateHook) | (KeepsUpdate<T> ? 0 : kUpdateHook) |
+                                    (KeepsLateUpdate<T> ? 0 : kLateUpdateHook));
+}
+}  // namespace detail
 
 }  // namespace lb

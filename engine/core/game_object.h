@@ -47,7 +47,7 @@ public:
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), detail::FrameHooksOf<T>());
     return raw;
   }
 
@@ -80,7 +80,7 @@ private:
   friend class Transform;
   friend void DontDestroyOnLoad(GameObject* obj);
   explicit GameObject(std::string name);
-  void Attach(std::unique_ptr<Component> c);
+  void Attach(std::unique_ptr<Component> c, unsigned char frameHooks);
   void UpdateActiveInHierarchy(bool parentActive);
 
   Transform* transform_ = nullptr;
@@ -90,6 +90,8 @@ private:
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   int scene_ = 0;
+  // Components that override each per-frame hook (bits of FrameHook), so the loop can pass by.
+  int frameHookUsers_[3] = {0, 0, 0};
 };
 
 // Keeps obj (a root object; a child is moved to the root first) alive across scene loads.

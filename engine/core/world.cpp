@@ -152,9 +152,12 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned char frameHooks) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->frameHooks_ = frameHooks;
+  for (int bit = 0; bit < 3; ++bit)
+    if (frameHooks & (1 << bit)) ++frameHookUsers_[bit];
   raw->SetName(name());
   components_.push_back(std::move(c));
   if (activeInHierarchy_) World::AwakeAndEnable(raw);
@@ -251,31 +254,34 @@ void World::RunStarts() {
 }
 
 namespace {
+int HookIndex(FrameHook hook) { return hook == kFixedUpdateHook ? 0 : hook == kUpdateHook ? 1 : 2; }
+}  // namespace
+
 template <typename Fn>
-void ForEachLiveComponent(Fn&& fn) {
+void World::ForEachLiveComponent(FrameHook hook, Fn&& fn) {
   auto& all = W().all;
+  const int slot = HookIndex(hook);
   size_t n = all.size();
   for (size_t i = 0; i < n && i < all.size(); ++i) {
     GameObject* go = all[i];
-    if (!go->activeInHierarchy() || go->IsDestroying()) continue;
+    if (go->frameHookUsers_[slot] == 0 || !go->activeInHierarchy() || go->IsDestroying()) continue;
     auto& comps = go->components();
     for (size_t k = 1; k < comps.size(); ++k) {  // 0 is the transform
       Component* c = comps[k].get();
-      if (c->enabled() && c->hasStarted() && !c->IsDestroying()) {
+      if ((c->frameHooks_ & hook) && c->enabled() && c->hasStarted() && !c->IsDestroying()) {
         fn(c);
         if (!go->activeInHierarchy()) break;
       }
     }
   }
 }
-}  // namespace
 
 void World::FixedUpdate() {
   ++W().fixedSteps;
-  ForEachLiveComponent([](Component* c) { c->FixedUpdate(); });
+  ForEachLiveComponent(kFixedUpdateHook, [](Component* c) { c->FixedUpdate(); });
 }
-void World::Update() { ForEachLiveComponent([](Component* c) { c->Update(); }); }
-void World::LateUpdate() { ForEachLiveComponent([](Component* c) { c->LateUpdate(); }); }
+void World::Update() { ForEachLiveComponent(kUpdateHook, [](Component* c) { c->Update(); }); }
+void World::LateUpdate() { ForEachLiveComponent(kLateUpdateHook, [](Component* c) { c->LateUpdate(); }); }
 long long World::FixedStepCount() { return W().fixedSteps; }
 
 // ---- routines ----
@@ -456,6 +462,8 @@ void World::DestroyComponentNow(Component* c) {
   auto& comps = go->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
   if (it != comps.end()) {
+    for (int bit = 0; bit < 3; ++bit)
+      if (c->frameHooks_ & (1 << bit)) --go->frameHookUsers_[bit];
     std::unique_ptr<Component> keep = std::move(*it);
     comps.erase(it);
     keep->ClearHandle();

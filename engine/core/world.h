@@ -49,6 +49,7 @@ public:
   static void DestroyAll();
 
 private:
+  template <typename Fn> static void ForEachLiveComponent(FrameHook hook, Fn&& fn);
   static void Step(const std::shared_ptr<RoutineState>& s);
   static void Finish(const std::shared_ptr<RoutineState>& s);
   static void DestroyGameObjectNow(GameObject* go);

@@ -113,4 +113,46 @@ TEST(ApplicationTest, QuitStopsTheLoopAndOverridesWin) {
   Application::SetReachabilityProvider(nullptr);
 }
 
+
+// The loop calls only the hooks a component type overrides; these are the ways a type can
+// override one.
+struct Says : Component {
+  explicit Says(std::string id) : id(std::move(id)) {}
+  std::string id;
+  void Update() override { gOrder.push_back(id + ".Update"); }
+};
+struct InheritsUpdate : Says {
+  using Says::Says;
+  void LateUpdate() override { gOrder.push_back(id + ".LateUpdate"); }
+};
+class HidesUpdate : public Component {
+  void FixedUpdate() override { gOrder.push_back("hidden.FixedUpdate"); }
+};
+struct Quiet : Component {};
+
+TEST(FrameOrderTest, EveryOverriddenHookRunsInObjectAndComponentOrder) {
+  Engine engine(EngineConfig{.simulated = true, .frameDt = 0.02});
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Quiet>();
+  a->AddComponent<Says>("a1");
+  GameObject* b = GameObject::Create("b");
+  b->AddComponent<Quiet>();
+  GameObject* c = GameObject::Create("c");
+  c->AddComponent<InheritsUpdate>("c1");
+  c->AddComponent<HidesUpdate>();
+  Says* late = a->AddComponent<Says>("a2");  // added later to an earlier object: still after a1
+  b->AddComponent<Says>("b1");
+  engine.RunFrame();
+  gOrder.clear();
+  engine.RunFrame();
+  EXPECT_EQ(gOrder, (std::vector<std::string>{"hidden.FixedUpdate", "a1.Update", "a2.Update", "b1.Update", "c1.Update",
+                                              "c1.LateUpdate"}));
+  DestroyImmediate(late);
+  DestroyImmediate(a->GetComponent<Says>());
+  c->AddComponent<Says>("c2");
+  gOrder.clear();
+  engine.RunFrame();  // c2 starts at the top of the frame
+  EXPECT_EQ(gOrder, (std::vector<std::string>{"hidden.FixedUpdate", "b1.Update", "c1.Update", "c2.Update", "c1.LateUpdate"}));
+}
+
 }  // namespace

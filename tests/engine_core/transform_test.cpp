@@ -109,3 +109,60 @@ TEST(RectTransformTest, OffsetsMoveEdgesOnly) {
 }
 
 }  // namespace
+
+// World matrices are cached per transform: every kind of change above a transform that has
+// already been read must still reach it.
+struct CacheCase {
+  const char* change;
+  void (*apply)(Transform* grand, Transform* parent, Transform* other);
+  Vector3 expected;  // world position of the leaf at local (0, 0, 1) after the change
+};
+
+class WorldCacheTest : public ::testing::TestWithParam<CacheCase> {};
+
+TEST_P(WorldCacheTest, AChangeAboveAReadTransformReachesIt) {
+  Engine engine;
+  Transform* grand = GameObject::Create("grand")->transform();
+  Transform* parent = GameObject::Create("parent", grand)->transform();
+  Transform* leaf = GameObject::Create("leaf", parent)->transform();
+  Transform* other = GameObject::Create("other")->transform();
+  other->SetPosition({0, 100, 0});
+  leaf->SetLocalPosition({0, 0, 1});
+  ExpectNear(leaf->position(), {0, 0, 1});
+  ExpectNear(other->position(), {0, 100, 0});  // every matrix read once, so all are cached
+  GetParam().apply(grand, parent, other);
+  ExpectNear(leaf->position(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, WorldCacheTest, ::testing::Values(
+    CacheCase{"grandparent moves", [](Transform* g, Transform*, Transform*) { g->SetPosition({5, 0, 0}); }, {5, 0, 1}},
+    CacheCase{"parent turns", [](Transform*, Transform* p, Transform*) { p->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }, {1, 0, 0}},
+    CacheCase{"grandparent scales", [](Transform* g, Transform*, Transform*) { g->SetLocalScale({3, 3, 3}); }, {0, 0, 3}},
+    CacheCase{"parent moves under another", [](Transform*, Transform* p, Transform* o) { p->SetParent(o, false); }, {0, 100, 1}},
+    CacheCase{"the new parent moves later", [](Transform*, Transform* p, Transform* o) { p->SetParent(o, false); o->SetPosition({0, 50, 0}); }, {0, 50, 1}},
+    CacheCase{"an unrelated object moves", [](Transform*, Transform*, Transform* o) { o->SetPosition({7, 7, 7}); }, {0, 0, 1}}),
+    [](const auto& info) {
+      std::string n = info.param.change;
+      for (char& ch : n) if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST(RectTransformTest, AParentsNewSizeMovesChildrenAlreadyRead) {
+  Engine engine;
+  auto* canvas = GameObject::CreateUI("canvas")->rectTransform();
+  canvas->SetPivot({0, 0});
+  canvas->SetSizeDelta({1000, 1000});
+  auto* panel = GameObject::Create("panel", canvas)->rectTransform();
+  panel->Stretch();
+  auto* corner = GameObject::Create("corner", panel)->rectTransform();
+  corner->SetAnchors({1, 1}, {1, 1});
+  corner->SetSizeDelta({10, 10});
+  EXPECT_FLOAT_EQ(corner->worldRect().x, 995);
+  canvas->SetSizeDelta({600, 800});  // two levels up: the panel stretches, the corner follows
+  EXPECT_FLOAT_EQ(corner->worldRect().x, 595);
+  EXPECT_FLOAT_EQ(corner->worldRect().y, 795);
+  panel->SetPivot({1, 1});  // moves nothing: the panel still fills the canvas
+  EXPECT_FLOAT_EQ(corner->worldRect().x, 595);
+  panel->SetOffsetMax({-100, 0});
+  EXPECT_FLOAT_EQ(corner->worldRect().x, 495);
+}

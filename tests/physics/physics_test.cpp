@@ -167,4 +167,29 @@ TEST_F(PhysicsTest, ATeleportedVolumeIsNotSweptAlongItsJump) {
   EXPECT_TRUE(gEvents.empty());
 }
 
+
+// A collider's body is remembered between steps; each change that gives it another one counts.
+TEST_F(PhysicsTest, AVolumeFollowsItsBodyThroughEveryChange) {
+  GameObject* carrier = GameObject::Create("carrier");
+  GameObject* holder = GameObject::Create("holder", carrier->transform());
+  GameObject* ball = GameObject::Create("ball", holder->transform());
+  auto* volume = ball->AddComponent<SphereCollider>();
+  EXPECT_EQ(volume->attachedRigidbody(), nullptr);
+  auto* outer = carrier->AddComponent<Rigidbody>();
+  EXPECT_EQ(volume->attachedRigidbody(), outer);
+  auto* inner = holder->AddComponent<Rigidbody>();
+  EXPECT_EQ(volume->attachedRigidbody(), inner);  // the nearest body wins
+  Destroy(inner);
+  EXPECT_EQ(volume->attachedRigidbody(), outer);  // one on its way out no longer counts
+  holder->transform()->SetParent(nullptr);
+  EXPECT_EQ(volume->attachedRigidbody(), nullptr);  // an ancestor moved away from the body
+  ball->transform()->SetParent(carrier->transform());
+  EXPECT_EQ(volume->attachedRigidbody(), outer);
+  holder->transform()->SetParent(ball->transform());  // the old holder below: still the carrier's
+  EXPECT_EQ(volume->attachedRigidbody(), outer);
+  engine.RunFrame();
+  DestroyImmediate(outer);
+  EXPECT_EQ(volume->attachedRigidbody(), nullptr);
+}
+
 }  // namespace
