@@ -94,6 +94,7 @@ int RunGameOnce(const GameOptions& o) {
   if (!o.song.empty()) Stored::SetString("SelectedMusic", o.song);
 
   GameManager::MakeServices = [] { return std::make_unique<MusicCenterServices>(); };
+  LevelFlow::drawsPictures = !o.screenshot.empty();
   FlowScenes::MainGameBuilder = LevelFlow::BuildMainGame;
   FlowScenes::Register();
   lb::SceneManager::LoadSceneImmediate("Root");
@@ -195,6 +196,7 @@ int RunGameOnce(const GameOptions& o) {
   if (lb::render::IsOpen()) lb::render::Close();
   GameManager::MakeServices = nullptr;
   FlowScenes::MainGameBuilder = nullptr;
+  LevelFlow::drawsPictures = false;
   return exitCode;
 }
 }  // namespace

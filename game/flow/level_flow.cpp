@@ -33,7 +33,7 @@ FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
 void LevelFlow::BuildMainGame() {
   LevelSceneOptions options;
   // The level's pictures are only loaded when a frame is drawn (a window or a screenshot).
-  options.withArt = lb::render::IsOpen();
+  options.withArt = lb::render::IsOpen() || drawsPictures;
   options.audio = Catalogue() ? Catalogue()->MusicPlayer() : nullptr;
   LevelScene scene = BuildLevelScene(options);
   auto* flow = scene.sliders->gameObject()->AddComponent<LevelFlow>();

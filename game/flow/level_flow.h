@@ -48,6 +48,9 @@ public:
 
   // Builds "MainGame": the level's content with this flow on its director.
   static void BuildMainGame();
+  // Set by a run that will draw a picture without a window yet (a headless screenshot), so
+  // the level loads its art; a run that draws nothing stays free of texture loading.
+  static inline bool drawsPictures = false;
 
   // The revive offer's button.
   void PressRevive();
