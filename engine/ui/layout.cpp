@@ -32,6 +32,12 @@ void SetChildAlongAxis(RectTransform* rt, int axis, float pos, float size) {
 
 float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
+// Every layout group and fitter alive: the layout pass only walks the paths down to them.
+std::vector<const Component*>& Drivers() {
+  static std::vector<const Component*> all;
+  return all;
+}
+
 LayoutElement* ElementOf(const RectTransform* rt) {
   auto* e = rt->gameObject()->GetComponent<LayoutElement>();
   return e && e->enabled() ? e : nullptr;
@@ -234,6 +240,11 @@ void GridLayoutGroup::Arrange() {
   }
 }
 
+LayoutGroup::LayoutGroup() { Drivers().push_back(this); }
+LayoutGroup::~LayoutGroup() { std::erase(Drivers(), this); }
+ContentSizeFitter::ContentSizeFitter() { Drivers().push_back(this); }
+ContentSizeFitter::~ContentSizeFitter() { std::erase(Drivers(), this); }
+
 // ---- fitting ----
 
 void ContentSizeFitter::SetLayoutHorizontal() {
@@ -251,7 +262,8 @@ void ContentSizeFitter::SetLayoutVertical() {
 }
 
 namespace ui {
-void RunLayout(RectTransform* node) {
+namespace {
+void LayOut(RectTransform* node, const std::vector<const Transform*>& onPath) {
   GameObject* go = node->gameObject();
   if (!go->activeSelf() || go->IsDestroying()) return;
   // Widths first so that wrapped text knows its width before its height is asked.
@@ -262,7 +274,25 @@ void RunLayout(RectTransform* node) {
   for (auto* g : go->GetComponents<LayoutGroup>())
     if (g->enabled()) g->Arrange();
   for (Transform* t : node->children())
-    if (auto* rt = dynamic_cast<RectTransform*>(t)) RunLayout(rt);
+    if (std::binary_search(onPath.begin(), onPath.end(), t))
+      if (auto* rt = dynamic_cast<RectTransform*>(t)) LayOut(rt, onPath);
+}
+}  // namespace
+
+void RunLayout(RectTransform* root) {
+  // A subtree without a group or a fitter has nothing to lay out: only the transforms from
+  // the root down to one are visited, in the same order as a walk of the whole tree.
+  std::vector<const Transform*> onPath;
+  for (const Component* d : Drivers()) {
+    if (!d->gameObject()) continue;
+    for (const Transform* t = d->transform(); t; t = t->parent()) {
+      onPath.push_back(t);
+      if (t == root) break;
+    }
+  }
+  std::sort(onPath.begin(), onPath.end());
+  if (!std::binary_search(onPath.begin(), onPath.end(), root)) return;
+  LayOut(root, onPath);
 }
 }  // namespace ui
 

@@ -28,6 +28,8 @@ public:
 
 class LayoutGroup : public Component {
 public:
+  LayoutGroup();
+  ~LayoutGroup() override;
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
   // Sizes along one axis (0: x, 1: y) that this group asks for, from its children.
@@ -82,6 +84,8 @@ private:
 
 class ContentSizeFitter : public Component {
 public:
+  ContentSizeFitter();
+  ~ContentSizeFitter() override;
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
