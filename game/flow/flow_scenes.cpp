@@ -23,6 +23,9 @@ const lb::Color kBackdrop{0.106f, 0.063f, 0.208f, 1};
 const lb::Color kAccent{1, 0.31f, 0.64f, 1};
 const lb::Color kCyan{0.27f, 0.88f, 1, 1};
 const lb::Color kDim{1, 1, 1, 0.18f};
+const lb::Color kGold{1, 0.84f, 0.29f, 1};
+const char* const kDefaultCover = "歌曲列表/DefaultCover";
+const char* const kLitStar = "02.结算界面/点亮星星";
 
 LoadingAnimation* LoadingWord(lb::Transform* parent) {
   lb::RectTransform* word = Box("LoadingText", parent, {0, -300}, {600, 100});
@@ -40,9 +43,9 @@ LoadingAnimation* LoadingWord(lb::Transform* parent) {
 
 // The no-network panel: its button runs retry.
 lb::GameObject* NetworkPopup(lb::Transform* parent, std::function<void()> retry) {
-  lb::GameObject* popup = Panel("NetworkPopup", parent, {0, 0}, {900, 600}, {0.04f, 0.02f, 0.12f, 0.92f});
+  lb::GameObject* popup = Panel("NetworkPopup", parent, {0, 0}, {900, 600}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
   Label("NoNetwork", popup->transform(), {0, 120}, "NO NETWORK", 72);
-  flow_ui::Button("RetryButton", popup->transform(), {0, -140}, {420, 140}, kAccent, "RETRY", std::move(retry));
+  flow_ui::Button("RetryButton", popup->transform(), {0, -140}, {420, 140}, kAccent, "RETRY", std::move(retry), flow_ui::kButtonArt);
   popup->SetActive(false);
   return popup;
 }
@@ -51,8 +54,10 @@ void BuildRoot() { lb::GameObject::Create("GameRootScene")->AddComponent<GameRoo
 
 void BuildLoadingHall() {
   lb::RectTransform* canvas = flow_ui::Canvas("LoadingCanvas");
-  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop);
+  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop, flow_ui::kBackdropArt, 0);
+  flow_ui::Icon("TitleGlow", canvas, {0, 300}, {900, 900}, "03.皮肤/1/底圆");
   Label("Title", canvas, {0, 300}, "lanebeat", 150);
+  Label("Tagline", canvas, {0, 170}, "ONE HOP PER BEAT", 44, {0.85f, 0.75f, 1, 1});
   auto* ls = lb::GameObject::CreateUI("LoadingScene", canvas)->AddComponent<LoadingScene>();
   lb::GameObject* barBg = Panel("ProgressBg", canvas, {0, -600}, {814, 40}, kDim);
   ls->progressTs = flow_ui::Bar("Progress", barBg->transform(), {LoadingScene::kStartWidth, 40}, kCyan);
@@ -66,7 +71,7 @@ void BuildLoadingHall() {
 
 void BuildLoadingGame() {
   lb::RectTransform* canvas = flow_ui::Canvas("LoadingGameCanvas");
-  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop);
+  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop, flow_ui::kBackdropArt, 0);
   auto* lm = lb::GameObject::CreateUI("LoadingMusic", canvas)->AddComponent<LoadingMusic>();
   lm->bg = Panel("ProgressBg", canvas, {0, -600}, {800, 40}, kDim)->rectTransform();
   lm->progressLine = flow_ui::Bar("ProgressLine", lm->bg.Get(), {7, 40}, kCyan);
@@ -74,7 +79,8 @@ void BuildLoadingGame() {
   lm->DifficultyText = Label("Difficulty", canvas, {0, 160}, "", 56);
   lm->MusicName = Label("MusicName", canvas, {0, 380}, "", 84);
   lm->SingerName = Label("SingerName", canvas, {0, 280}, "", 56, {0.85f, 0.83f, 1, 1});
-  lm->CoverImg = Panel("Cover", canvas, {0, 760}, {460, 460}, kDim)->AddComponent<SpriteSlot>();
+  lm->CoverImg = Panel("Cover", canvas, {0, 700}, {460, 460}, kDim)->AddComponent<SpriteSlot>();
+  flow_ui::ShowSlot(lm->CoverImg.Get(), kDefaultCover);
   lm->anim = lb::GameObject::CreateUI("CloseAnim", canvas)->AddComponent<EffectSlot>();
   lm->networkPopup = NetworkPopup(canvas, [] {
     if (GameManager* gm = GameManager::Instance()) gm->BeginCheckNetInLoadingMusic();
@@ -84,7 +90,7 @@ void BuildLoadingGame() {
 
 void BuildSettlement() {
   lb::RectTransform* canvas = flow_ui::Canvas("SettlementCanvas");
-  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop);
+  Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop, flow_ui::kBackdropArt, 0);
   lb::GameObject* root = lb::GameObject::CreateUI("Settlement", canvas);
   auto* award = root->AddComponent<AwardManager>();
   auto* s = root->AddComponent<Settlement>();
@@ -93,8 +99,10 @@ void BuildSettlement() {
   s->topitems = Box("TopItems", canvas, {0, 0}, {0, 160});
   s->topitems->SetAnchors({0, 1}, {1, 1});
   s->topitems->SetPivot({0.5f, 1});
-  s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, {1, 0.84f, 0.29f, 1}, {400, 100});
-  s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, {1, 0.84f, 0.29f, 1}, {400, 100});
+  flow_ui::Icon("CoinIcon", s->topitems.Get(), {-430, 0}, {80, 80}, "01.主场景/金币");
+  flow_ui::Icon("StarIcon", s->topitems.Get(), {200, 0}, {80, 80}, "01.主场景/星星（点亮）");
+  s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, kGold, {400, 100});
+  s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, kGold, {400, 100});
   s->RecordText = Label("RecordText", canvas, {0, 480}, "", 84, kCyan);
   s->Points = Label("Points", canvas, {0, 360}, "0", 120);
   s->PerfectCount = Label("PerfectCount", canvas, {-250, 200}, "0", 64, lb::Color::White(), {400, 100});
@@ -110,28 +118,32 @@ void BuildSettlement() {
     img->SetSprite("01.主场景/未点亮星星");
     lb::Ref<lb::GameObject> starRef(star);
     lb::Ref<SpriteSlot> imgRef(img);
-    // A lit star turns gold.
-    img->changed = [starRef, imgRef] {
-      if (!starRef || !imgRef) return;
-      if (auto* drawn = starRef->GetComponent<lb::Image>())
-        drawn->color = imgRef->sprite() == "02.结算界面/点亮星星" ? lb::Color{1, 0.84f, 0.29f, 1} : kDim;
-    };
+    if (flow_ui::DrawsPictures()) {
+      flow_ui::ShowSlot(img);
+    } else {
+      // A lit star turns gold.
+      img->changed = [starRef, imgRef] {
+        if (!starRef || !imgRef) return;
+        if (auto* drawn = starRef->GetComponent<lb::Image>()) drawn->color = imgRef->sprite() == kLitStar ? kGold : kDim;
+      };
+    }
     s->starImages.push_back(img);
     s->starParticles.push_back(star->AddComponent<EffectSlot>());
   }
   s->Cover = Panel("Cover", canvas, {0, -200}, {360, 360}, kDim)->AddComponent<SpriteSlot>();
+  flow_ui::ShowSlot(s->Cover.Get(), kDefaultCover);
   s->musicName = Label("MusicName", canvas, {0, -440}, "", 72);
   s->singerName = Label("SingerName", canvas, {0, -520}, "", 52, {0.85f, 0.83f, 1, 1});
   lb::Ref<Settlement> ref(s);
   lb::GameObject* next = flow_ui::Button("NextButton", canvas, {0, -700}, {560, 160}, kAccent, "NEXT", [ref] {
     if (ref) ref->PressNextButton();
-  });
+  }, flow_ui::kButtonArt);
   s->nextBtnText = next->GetComponentInChildren<TextSlot>();
   s->NextImage = Box("NextImage", canvas, {0, -700}, {560, 160})->gameObject();
   s->effect = Box("Effect", canvas, {0, -700}, {600, 200})->gameObject();
-  flow_ui::Button("HomeButton", canvas, {0, -880}, {360, 120}, kDim, "HOME", [ref] {
+  flow_ui::Button("HomeButton", canvas, {0, -870}, {360, 120}, kDim, "HOME", [ref] {
     if (ref) ref->ReturnToHall();
-  });
+  }, flow_ui::kQuietButtonArt);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // next-song choice and the sound manager. The root object holds one implementation over
 // the real catalogue; tests hand in their own songs and clips.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_player.h"
+#include "engine/render/texture.h"
 
 struct FlowSong {
   std::string musicId;
@@ -46,6 +48,8 @@ public:
   virtual void LoadJson(const std::string& id, std::function<void(const std::string&)> ok, std::function<void()> fail) = 0;
   // The cover, by song id, shown by whatever image asked (ok gets the song id).
   virtual void LoadCover(const std::string& id, std::function<void(const std::string&)> ok) = 0;
+  // A cover already loaded, or null.
+  virtual std::shared_ptr<lb::Texture2D> CoverTexture(const std::string&) const { return nullptr; }
 
   // Sound manager.
   virtual void InitSound() = 0;

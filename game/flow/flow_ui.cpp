@@ -1,11 +1,67 @@
 #include "game/flow/flow_ui.h"
 
+#include <map>
+
+#include "engine/content/resources.h"
+#include "engine/render/render_device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/flow/game_manager.h"
 
 namespace flow_ui {
+
+bool DrawsPictures() { return drawsPictures || lb::render::IsOpen(); }
+
+std::shared_ptr<lb::Sprite> Art(const std::string& name, float border) {
+  if (name.empty() || !DrawsPictures()) return nullptr;
+  if (name.rfind("cover:", 0) == 0) {
+    GameManager* gm = GameManager::Instance();
+    auto tex = gm && gm->musicCenter ? gm->musicCenter->CoverTexture(name.substr(6)) : nullptr;
+    return tex ? lb::Sprite::Create(tex) : nullptr;
+  }
+  static std::map<std::pair<std::string, float>, std::shared_ptr<lb::Sprite>> cache;
+  const auto key = std::make_pair(name, border);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::shared_ptr<lb::Sprite> sprite;
+  if (auto path = lb::Resources::ResolvePath(name, lb::Resources::TextureExtensions()))
+    if (auto tex = lb::Texture2D::LoadFile(path->string())) {
+      sprite = lb::Sprite::Create(tex);
+      sprite->border = {border, border, border, border};
+    }
+  cache[key] = sprite;
+  return sprite;
+}
+
+void ShowSlot(SpriteSlot* slot, const std::string& fallback) {
+  auto* img = slot->gameObject()->GetComponent<lb::Image>();
+  if (!img) img = slot->gameObject()->AddComponent<lb::Image>();
+  lb::Ref<lb::Image> imgRef(img);
+  lb::Ref<SpriteSlot> ref(slot);
+  const lb::Color plain = img->color;
+  auto apply = [imgRef, ref, fallback, plain] {
+    if (!imgRef || !ref) return;
+    auto sprite = Art(ref->sprite());
+    if (!sprite) sprite = Art(fallback);
+    imgRef->sprite = sprite;
+    imgRef->color = sprite ? ref->color() : plain;
+  };
+  slot->changed = apply;
+  apply();
+}
+
+lb::GameObject* Icon(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, const std::string& sprite) {
+  lb::GameObject* go = Box(name, parent, pos, size)->gameObject();
+  if (auto art = Art(sprite)) {
+    auto* img = go->AddComponent<lb::Image>();
+    img->sprite = art;
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+  }
+  return go;
+}
 
 lb::RectTransform* Canvas(const char* name, int sortingOrder) {
   lb::GameObject* go = lb::GameObject::CreateUI(name);
@@ -24,10 +80,16 @@ lb::RectTransform* Box(const char* name, lb::Transform* parent, lb::Vector2 pos,
   return rt;
 }
 
-lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color) {
+lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
+                      const char* art, float border) {
   lb::GameObject* go = Box(name, parent, pos, size)->gameObject();
   auto* img = go->AddComponent<lb::Image>();
   img->color = color;
+  if (auto sprite = art ? Art(art, border) : nullptr) {
+    img->sprite = sprite;
+    img->type = border > 0 ? lb::Image::Type::Sliced : lb::Image::Type::Simple;
+    img->color = lb::Color::White();
+  }
   return go;
 }
 
@@ -50,8 +112,8 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
 }
 
 lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
-                       const std::string& label, std::function<void()> onClick) {
-  lb::GameObject* go = Panel(name, parent, pos, size, color);
+                       const std::string& label, std::function<void()> onClick, const char* art) {
+  lb::GameObject* go = Panel(name, parent, pos, size, color, art);
   go->AddComponent<lb::Button>()->onClick.AddListener(std::move(onClick));
   Label("Label", go->transform(), {0, 0}, label, 64, lb::Color::White(), size);
   return go;

@@ -25,6 +25,7 @@
 #include "game/core/object_pool.h"
 #include "game/flow/autoplay_bot.h"
 #include "game/flow/flow_scenes.h"
+#include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_flow.h"
 #include "game/flow/level_outcome.h"
@@ -94,7 +95,7 @@ int RunGameOnce(const GameOptions& o) {
   if (!o.song.empty()) Stored::SetString("SelectedMusic", o.song);
 
   GameManager::MakeServices = [] { return std::make_unique<MusicCenterServices>(); };
-  LevelFlow::drawsPictures = !o.screenshot.empty();
+  flow_ui::drawsPictures = !o.screenshot.empty();
   FlowScenes::MainGameBuilder = LevelFlow::BuildMainGame;
   FlowScenes::Register();
   lb::SceneManager::LoadSceneImmediate("Root");
@@ -196,7 +197,7 @@ int RunGameOnce(const GameOptions& o) {
   if (lb::render::IsOpen()) lb::render::Close();
   GameManager::MakeServices = nullptr;
   FlowScenes::MainGameBuilder = nullptr;
-  LevelFlow::drawsPictures = false;
+  flow_ui::drawsPictures = false;
   return exitCode;
 }
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/render/render_device.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/transform.h"
@@ -28,12 +30,30 @@ LevelFlow* LevelFlow::Instance = nullptr;
 
 namespace {
 FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
+
+const char* const kPauseArt = "06.界面/暂停";
+
+// A best star of the title block drawn as a star picture: lit for "*", unlit otherwise.
+void ShowStarPicture(TextSlot* star) {
+  if (auto* drawn = star->GetComponent<lb::Text>()) drawn->SetEnabled(false);
+  auto* img = star->gameObject()->AddComponent<lb::Image>();
+  img->raycastTarget = false;
+  img->preserveAspect = true;
+  lb::Ref<lb::Image> imgRef(img);
+  lb::Ref<TextSlot> ref(star);
+  auto drawnText = std::move(star->changed);
+  star->changed = [drawnText, imgRef, ref] {
+    if (drawnText) drawnText();
+    if (imgRef && ref) imgRef->sprite = flow_ui::Art(ref->text() == "*" ? "02.结算界面/点亮星星" : "01.主场景/未点亮星星");
+  };
+  star->changed();
+}
 }  // namespace
 
 void LevelFlow::BuildMainGame() {
   LevelSceneOptions options;
   // The level's pictures are only loaded when a frame is drawn (a window or a screenshot).
-  options.withArt = lb::render::IsOpen() || drawsPictures;
+  options.withArt = flow_ui::DrawsPictures();
   options.audio = Catalogue() ? Catalogue()->MusicPlayer() : nullptr;
   LevelScene scene = BuildLevelScene(options);
   auto* flow = scene.sliders->gameObject()->AddComponent<LevelFlow>();
@@ -49,38 +69,50 @@ void LevelFlow::BuildMainGame() {
   flow->forfunctionalgroup = home->gameObject();
   flow->titleText = Label("MusicName", home, {0, 620}, "", 84, lb::Color::White(), {1060, 120});
   flow->singerText = Label("SingerName", home, {0, 530}, "", 52, {0.85f, 0.83f, 1, 1});
-  for (int i = 0; i < 3; ++i) flow->starTexts.push_back(Label("Star", home, {-120.f + 120.f * static_cast<float>(i), 430}, "", 72, gold, {100, 100}));
-  flow->CoinText = Label("CoinText", home, {-300, 860}, "", 56, gold, {400, 90});
-  flow->StarText = Label("StarText", home, {300, 860}, "", 56, gold, {400, 90});
+  for (int i = 0; i < 3; ++i) {
+    TextSlot* star = Label("Star", home, {-120.f + 120.f * static_cast<float>(i), 430}, "", 72, gold, {100, 100});
+    flow->starTexts.push_back(star);
+    if (flow_ui::DrawsPictures()) ShowStarPicture(star);
+  }
+  // The totals sit under the level's lives and star bar.
+  flow_ui::Icon("CoinIcon", home, {-420, 760}, {72, 72}, "01.主场景/金币");
+  flow_ui::Icon("StarIcon", home, {180, 760}, {72, 72}, "01.主场景/星星（点亮）");
+  flow->CoinText = Label("CoinText", home, {-300, 760}, "", 56, gold, {200, 90});
+  flow->StarText = Label("StarText", home, {300, 760}, "", 56, gold, {200, 90});
+  // The song's cover under its title block (the default picture until the cover arrives).
+  flow->coverImage = flow_ui::Box("Cover", home, {0, 170}, {340, 340})->gameObject()->AddComponent<SpriteSlot>();
+  flow->coverImage->gameObject()->AddComponent<lb::Image>()->raycastTarget = false;
+  flow_ui::ShowSlot(flow->coverImage.Get(), "歌曲列表/DefaultCover");
   Label("Hint", home, {0, -560}, "DRAG TO PLAY", 72);
 
   flow->forgame = flow_ui::Box("forgame", ui, {0, 0}, {1080, 1920})->gameObject();
   flow->forgame->SetActive(false);
-  flow->stopbtn = flow_ui::Button("stopbtn", ui, {430, 850}, {140, 140}, {0, 0, 0, 0.35f}, "II", [ref] {
+  const bool pauseArt = flow_ui::Art(kPauseArt) != nullptr;
+  flow->stopbtn = flow_ui::Button("stopbtn", ui, {430, 850}, {140, 140}, {0, 0, 0, 0.35f}, pauseArt ? "" : "II", [ref] {
     if (ref) ref->PressPause();
-  });
+  }, pauseArt ? kPauseArt : nullptr);
   flow->stopbtn->SetActive(false);
 
-  lb::GameObject* miss = flow_ui::Panel("misspanel", ui, {0, 0}, {900, 800}, {0.04f, 0.02f, 0.12f, 0.92f});
+  lb::GameObject* miss = flow_ui::Panel("misspanel", ui, {0, 0}, {900, 800}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
   Label("ReviveTitle", miss->transform(), {0, 260}, "CONTINUE?", 84);
   flow->countDownText = Label("Countdown", miss->transform(), {0, 80}, "", 120, gold, {300, 160});
   flow_ui::Button("reviveBtn", miss->transform(), {0, -180}, {520, 160}, accent, "REVIVE", [ref] {
     if (ref) ref->PressRevive();
-  });
+  }, flow_ui::kButtonArt);
   flow->countDown = miss->AddComponent<CountDown>();
   miss->SetActive(false);
   flow->misspanel = miss;
 
-  lb::GameObject* pause = flow_ui::Panel("Pause", ui, {0, 0}, {900, 700}, {0.04f, 0.02f, 0.12f, 0.92f});
+  lb::GameObject* pause = flow_ui::Panel("Pause", ui, {0, 0}, {900, 700}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
   Label("PauseTitle", pause->transform(), {0, 220}, "PAUSED", 84);
   flow->pausePanel = pause->AddComponent<Pause>();
   lb::Ref<Pause> pauseRef(flow->pausePanel.Get());
   flow_ui::Button("resume", pause->transform(), {0, 20}, {520, 150}, accent, "RESUME", [pauseRef] {
     if (pauseRef) pauseRef->Hide();
-  });
+  }, flow_ui::kButtonArt);
   flow_ui::Button("quit", pause->transform(), {0, -180}, {520, 150}, dim, "QUIT", [pauseRef] {
     if (pauseRef) pauseRef->Quit();
-  });
+  }, flow_ui::kQuietButtonArt);
   pause->SetActive(false);
   GameManager* gm = GameManager::Instance();
   flow->ad = flow_ui::Box("Ad", ui, {0, 0}, {gm->ScreenWidth(), gm->ScreenHeight()})->gameObject()->AddComponent<Ad>();
@@ -182,7 +214,10 @@ lb::Routine LevelFlow::Load() {
     gm->playingItem = clip;
   }
   if (loaded) co_return;
-  cat->LoadCover(musicId, [](const std::string&) {});
+  lb::Ref<SpriteSlot> cover = coverImage;
+  cat->LoadCover(musicId, [cover](const std::string& id) {
+    if (cover) cover->SetSprite("cover:" + id);
+  });
   RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "待机", "level_name", musicName});
   if (gm->playerCenter) gm->playerCenter->SetSkin(gm->playerCenter->SkinName);
   RLAdsManager::Instance()->DoEventMultiple(

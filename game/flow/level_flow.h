@@ -37,6 +37,8 @@ public:
   lb::Ref<Ad> ad;
   lb::Ref<TextSlot> titleText, singerText, CoinText, StarText, countDownText;
   std::vector<lb::Ref<TextSlot>> starTexts;
+  // The song's cover in the title block.
+  lb::Ref<SpriteSlot> coverImage;
 
   void Awake() override;
   void Start() override;
@@ -48,9 +50,6 @@ public:
 
   // Builds "MainGame": the level's content with this flow on its director.
   static void BuildMainGame();
-  // Set by a run that will draw a picture without a window yet (a headless screenshot), so
-  // the level loads its art; a run that draws nothing stays free of texture loading.
-  static inline bool drawsPictures = false;
 
   // The revive offer's button.
   void PressRevive();

@@ -124,6 +124,10 @@ void MusicCenterServices::LoadCover(const std::string& id, std::function<void(co
   center_->CoverLoader->LoadTextureAsync(**info, [id, ok](std::shared_ptr<lb::Texture2D>) { ok(id); });
 }
 
+std::shared_ptr<lb::Texture2D> MusicCenterServices::CoverTexture(const std::string& id) const {
+  return center_ && center_->CoverLoader ? center_->CoverLoader->GetTexture(id) : nullptr;
+}
+
 void MusicCenterServices::InitSound() { SoundManager::Instance()->Init(); }
 
 void MusicCenterServices::AudioPlay(lb::AudioClipPtr clip, bool loop) {

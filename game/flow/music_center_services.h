@@ -34,6 +34,7 @@ public:
   void LoadClip(const std::string& id, std::function<void(lb::AudioClipPtr)> ok, std::function<void()> fail) override;
   void LoadJson(const std::string& id, std::function<void(const std::string&)> ok, std::function<void()> fail) override;
   void LoadCover(const std::string& id, std::function<void(const std::string&)> ok) override;
+  std::shared_ptr<lb::Texture2D> CoverTexture(const std::string& id) const override;
   void InitSound() override;
   lb::AudioPlayer* MusicPlayer() override { return &music_; }
   void AudioPlay(lb::AudioClipPtr clip, bool loop) override;

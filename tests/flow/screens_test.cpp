@@ -37,6 +37,16 @@ struct Screens : ::testing::Test {
       }
     return n;
   }
+  // Pixels of a lit star's golds.
+  static int Warm(const lb::Texture2D& t, lb::Vector2 centre, lb::Vector2 size) {
+    int n = 0;
+    for (int y = static_cast<int>(960 - centre.y - size.y / 2); y < static_cast<int>(960 - centre.y + size.y / 2); ++y)
+      for (int x = static_cast<int>(540 + centre.x - size.x / 2); x < static_cast<int>(540 + centre.x + size.x / 2); ++x) {
+        lb::Color p = t.GetPixel(x, y);
+        if (p.r > 0.85f && p.g > 0.45f && p.g < 0.97f && p.b < 0.5f) ++n;
+      }
+    return n;
+  }
 };
 
 TEST_F(Screens, TheResultsOfAWinShowTheScoreTheLitStarsAndTheNextButton) {
@@ -46,9 +56,13 @@ TEST_F(Screens, TheResultsOfAWinShowTheScoreTheLitStarsAndTheNextButton) {
   auto shot = Shot(o);
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width(), 1080);
-  const lb::Color pink{1, 0.31f, 0.64f, 1}, gold{1, 0.84f, 0.29f, 1}, white{1, 1, 1, 1};
+  const lb::Color pink{1, 0.31f, 0.64f, 1}, white{1, 1, 1, 1};
   EXPECT_GT(Near(*shot, {0, -700}, {500, 120}, pink), 40000);   // the NEXT button
-  for (float x : {-200.f, 0.f, 200.f}) EXPECT_GT(Near(*shot, {x, 680}, {140, 140}, gold), 15000) << x;  // three stars
+  // Three lit stars: gold star shapes, the corners of their boxes still the backdrop.
+  for (float x : {-200.f, 0.f, 200.f}) {
+    EXPECT_GT(Warm(*shot, {x, 680}, {140, 140}), 5000) << x;
+    EXPECT_EQ(Warm(*shot, {x - 65, 745}, {20, 20}), 0) << x;
+  }
   EXPECT_GT(Near(*shot, {0, 360}, {400, 120}, white), 1500);    // the score's digits
 }
 
