@@ -80,6 +80,7 @@ private:
   friend class Transform;
   friend void DontDestroyOnLoad(GameObject* obj);
   explicit GameObject(std::string name);
+  static GameObject* Make(std::string name, Transform* parent, bool rect);
   void Attach(std::unique_ptr<Component> c, unsigned char frameHooks);
   void UpdateActiveInHierarchy(bool parentActive);
 

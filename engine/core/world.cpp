@@ -88,11 +88,11 @@ void Component::StopAllCoroutines() { World::StopRoutinesOf(this); }
 GameObject::GameObject(std::string name) { SetName(std::move(name)); }
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+GameObject* GameObject::Make(std::string name, Transform* parent, bool rect) {
   std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
   GameObject* raw = go.get();
   std::unique_ptr<Transform> t;
-  if (parent && dynamic_cast<RectTransform*>(parent)) t = std::make_unique<RectTransform>();
+  if (rect) t = std::make_unique<RectTransform>();
   else t = std::make_unique<Transform>();
   raw->transform_ = t.get();
   t->gameObject_ = raw;
@@ -106,21 +106,11 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   return raw;
 }
 
-GameObject* GameObject::CreateUI(std::string name, Transform* parent) {
-  std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
-  GameObject* raw = go.get();
-  auto t = std::make_unique<RectTransform>();
-  raw->transform_ = t.get();
-  t->gameObject_ = raw;
-  t->SetName(raw->name());
-  t->awoken_ = true;
-  t->started_ = true;
-  raw->components_.push_back(std::move(t));
-  raw->scene_ = W().active.handle;
-  World::AddObject(std::move(go));
-  if (parent) raw->transform_->SetParent(parent, false);
-  return raw;
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  return Make(std::move(name), parent, parent && dynamic_cast<RectTransform*>(parent));
 }
+
+GameObject* GameObject::CreateUI(std::string name, Transform* parent) { return Make(std::move(name), parent, true); }
 
 RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
 
