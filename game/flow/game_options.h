@@ -21,4 +21,6 @@ struct GameOptions {
   bool stopAtHome = false;     // end once the level scene shows its home screen (start-up timing)
   // Told each finished level's JSON line (tests and tools; the line is printed with json).
   std::function<void(const std::string&)> onLevelFinished;
+  // Told the count of frames run after each frame (tests that act at a moment of a run).
+  std::function<void(long long frames)> onFrame;
 };

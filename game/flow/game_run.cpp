@@ -122,6 +122,7 @@ int RunGameOnce(const GameOptions& o) {
       else nextFrame = now;
     }
     ++frames;
+    if (o.onFrame) o.onFrame(frames);
     if (o.frames >= 0 && frames >= o.frames) break;
     const std::string scene = lb::SceneManager::GetActiveScene().name;
     if (o.stopAtHome && scene == "MainGame" && LevelFlow::Instance && LevelFlow::Instance->loaded) break;

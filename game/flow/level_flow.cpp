@@ -32,6 +32,20 @@ namespace {
 FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
 
 const char* const kPauseArt = "06.界面/暂停";
+const char* const kRingArt = "06.界面/倒计时环";
+
+// A veil over the level with a neon card in its middle. The veil only darkens: touches
+// beside the card reach what is under it, as before there was a veil.
+lb::GameObject* Overlay(const char* name, lb::Transform* ui, lb::Vector2 cardSize, lb::Transform*& card) {
+  lb::GameObject* veil = flow_ui::Panel(name, ui, {0, 0}, {1080, 1920}, {0, 0, 0, 0});
+  if (flow_ui::DrawsPictures()) {
+    auto* img = veil->GetComponent<lb::Image>();
+    img->color = {0.02f, 0.0f, 0.06f, 0.55f};
+    img->raycastTarget = false;
+  }
+  card = flow_ui::Panel("Card", veil->transform(), {0, 0}, cardSize, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt)->transform();
+  return veil;
+}
 
 // A best star of the title block drawn as a star picture: lit for "*", unlit otherwise.
 void ShowStarPicture(TextSlot* star) {
@@ -93,24 +107,41 @@ void LevelFlow::BuildMainGame() {
   }, pauseArt ? kPauseArt : nullptr);
   flow->stopbtn->SetActive(false);
 
-  lb::GameObject* miss = flow_ui::Panel("misspanel", ui, {0, 0}, {900, 800}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
-  Label("ReviveTitle", miss->transform(), {0, 260}, "CONTINUE?", 84);
-  flow->countDownText = Label("Countdown", miss->transform(), {0, 80}, "", 120, gold, {300, 160});
-  flow_ui::Button("reviveBtn", miss->transform(), {0, -180}, {520, 160}, accent, "REVIVE", [ref] {
+  lb::Transform* missCard = nullptr;
+  lb::GameObject* miss = Overlay("misspanel", ui, {900, 800}, missCard);
+  flow_ui::Icon("Heart", missCard, {0, 400}, {150, 150}, "01.主场景/生命");
+  Label("ReviveTitle", missCard, {0, 250}, "CONTINUE?", 84);
+  if (auto ringArt = flow_ui::Art(kRingArt)) {
+    auto* back = flow_ui::Box("RingBack", missCard, {0, 60}, {250, 250})->gameObject()->AddComponent<lb::Image>();
+    back->sprite = ringArt;
+    back->color = {1, 1, 1, 0.15f};
+    back->raycastTarget = false;
+    auto* ring = flow_ui::Box("Ring", missCard, {0, 60}, {250, 250})->gameObject()->AddComponent<lb::Image>();
+    ring->sprite = ringArt;
+    ring->type = lb::Image::Type::Filled;
+    ring->fillMethod = lb::Image::FillMethod::Radial360;
+    ring->fillOrigin = 2;
+    ring->fillClockwise = false;
+    ring->raycastTarget = false;
+    flow->countDownRing = ring;
+  }
+  flow->countDownText = Label("Countdown", missCard, {0, 60}, "", 120, gold, {300, 160});
+  flow_ui::Button("reviveBtn", missCard, {0, -220}, {520, 160}, accent, "REVIVE", [ref] {
     if (ref) ref->PressRevive();
   }, flow_ui::kButtonArt);
   flow->countDown = miss->AddComponent<CountDown>();
   miss->SetActive(false);
   flow->misspanel = miss;
 
-  lb::GameObject* pause = flow_ui::Panel("Pause", ui, {0, 0}, {900, 700}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
-  Label("PauseTitle", pause->transform(), {0, 220}, "PAUSED", 84);
+  lb::Transform* pauseCard = nullptr;
+  lb::GameObject* pause = Overlay("Pause", ui, {900, 700}, pauseCard);
+  Label("PauseTitle", pauseCard, {0, 220}, "PAUSED", 84);
   flow->pausePanel = pause->AddComponent<Pause>();
   lb::Ref<Pause> pauseRef(flow->pausePanel.Get());
-  flow_ui::Button("resume", pause->transform(), {0, 20}, {520, 150}, accent, "RESUME", [pauseRef] {
+  flow_ui::Button("resume", pauseCard, {0, 20}, {520, 150}, accent, "RESUME", [pauseRef] {
     if (pauseRef) pauseRef->Hide();
   }, flow_ui::kButtonArt);
-  flow_ui::Button("quit", pause->transform(), {0, -180}, {520, 150}, dim, "QUIT", [pauseRef] {
+  flow_ui::Button("quit", pauseCard, {0, -180}, {520, 150}, dim, "QUIT", [pauseRef] {
     if (pauseRef) pauseRef->Quit();
   }, flow_ui::kQuietButtonArt);
   pause->SetActive(false);
@@ -272,8 +303,11 @@ lb::Routine LevelFlow::LoadNext3Songs() {
 void LevelFlow::Update() {
   Sliders* s = sliders();
   if (!s) return;
-  if (countDownText && countDown && misspanel && misspanel->activeSelf())
-    countDownText->SetText(std::to_string(static_cast<int>(std::ceil(std::max(0.f, countDown->length - countDown->elapsed)))));
+  if (countDownText && countDown && misspanel && misspanel->activeSelf()) {
+    const float left = std::max(0.f, countDown->length - countDown->elapsed);
+    countDownText->SetText(std::to_string(static_cast<int>(std::ceil(left))));
+    if (countDownRing && countDown->length > 0) countDownRing->fillAmount = left / countDown->length;
+  }
   const float dt = lb::Time::unscaledDeltaTime();
   if (dt > 0) smoothedFps_ = smoothedFps_ * 0.9f + 0.1f / dt;
   if (!s->StartPlay) return;

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/image.h"
 #include "game/gameplay/view_slots.h"
 
 class Sliders;
@@ -39,6 +40,8 @@ public:
   std::vector<lb::Ref<TextSlot>> starTexts;
   // The song's cover in the title block.
   lb::Ref<SpriteSlot> coverImage;
+  // The revive countdown's ring, emptying as the offer runs out (drawn runs only).
+  lb::Ref<lb::Image> countDownRing;
 
   void Awake() override;
   void Start() override;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/texture.h"
+#include "game/flow/level_flow.h"
 #include "game/flow/game_run.h"
 
 namespace {
@@ -74,6 +75,21 @@ TEST_F(Screens, TheHomeScreenShowsTheSongAndInvitesADrag) {
   const lb::Color white{1, 1, 1, 1};
   EXPECT_GT(Near(*shot, {0, 620}, {900, 100}, white), 2000);   // the title
   EXPECT_GT(Near(*shot, {0, -560}, {700, 90}, white), 2000);   // "DRAG TO PLAY"
+}
+
+TEST_F(Screens, ThePausePanelCoversTheLevelWithItsTwoButtons) {
+  GameOptions o;
+  o.autoplay = true;
+  o.frames = 720;
+  o.onFrame = [](long long frame) {
+    if (frame == 700 && LevelFlow::Instance) LevelFlow::Instance->PressPause();
+  };
+  auto shot = Shot(o);
+  ASSERT_TRUE(shot);
+  const lb::Color pink{1, 0.31f, 0.64f, 1}, white{1, 1, 1, 1};
+  EXPECT_GT(Near(*shot, {0, 20}, {460, 110}, pink), 30000);  // RESUME
+  EXPECT_GT(Near(*shot, {0, 220}, {500, 100}, white), 2000);  // "PAUSED"
+  EXPECT_GT(Near(*shot, {0, -180}, {300, 100}, white), 1000); // QUIT's label
 }
 
 }  // namespace

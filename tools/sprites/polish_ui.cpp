@@ -76,3 +76,23 @@ LB_SPRITE("06.界面/按钮", 256, 128, PrimaryButton);
 LB_SPRITE("06.界面/次按钮", 256, 128, SecondaryButton);
 LB_SPRITE("06.界面/面板", 256, 256, Panel);
 LB_SPRITE("06.界面/暂停", 128, 128, PauseButton);
+
+namespace {
+
+// The revive countdown's ring: a gold band with a soft glow, emptied by a radial fill.
+void CountdownRing(cairo_t* cr, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0, r = w * 0.42;
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 1, 0.84, 0.29, 0.3);
+  cairo_set_line_width(cr, w * 0.1);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, 1, 0.84, 0.29);
+  cairo_set_line_width(cr, w * 0.05);
+  cairo_stroke(cr);
+  (void)h;
+}
+
+}  // namespace
+
+LB_SPRITE("06.界面/倒计时环", 256, 256, CountdownRing);
