@@ -401,7 +401,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   ballGo->transform()->SetLocalScale({2 * kBallRadius / 1.59f, 2 * kBallRadius / 1.59f, 2 * kBallRadius / 1.59f});
   lb::Component* sphere = level_triggers::Ball(ballGo, 0.5f);
   auto* ballTint = ballGo->AddComponent<Tinted>();
-  Bind(ballTint, "01.主场景/球");
+  Bind(ballTint, "01.主场景/球面");
   GameObject* trail = Box("Trail", carrier->transform(), {0, -1.8f, 0.55f}, {0.4f, 2.2f, 0.02f}, {0.85f, 0.75f, 1, 0.35f});
   trail->SetActive(false);
 
@@ -481,6 +481,8 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   }
   TextSlot* fpsText = UiText("FPS", U, {-440, -900}, 36);
   fpsText->gameObject()->AddComponent<ShowFPS>()->text = fpsText;
+  // The meter counts for the level's reports; a player's screen does not show it.
+  if (auto* drawn = fpsText->GetComponent<lb::Text>()) drawn->SetEnabled(false);
 
   // Background changer and climax objects.
   GameObject* changer = GameObject::Create("ChangeColor");
