@@ -59,8 +59,8 @@ void BuildLoadingHall() {
   Label("Title", canvas, {0, 300}, "lanebeat", 150);
   Label("Tagline", canvas, {0, 170}, "ONE HOP PER BEAT", 44, {0.85f, 0.75f, 1, 1});
   auto* ls = lb::GameObject::CreateUI("LoadingScene", canvas)->AddComponent<LoadingScene>();
-  lb::GameObject* barBg = Panel("ProgressBg", canvas, {0, -600}, {814, 40}, kDim);
-  ls->progressTs = flow_ui::Bar("Progress", barBg->transform(), {LoadingScene::kStartWidth, 40}, kCyan);
+  lb::GameObject* barBg = Panel("ProgressBg", canvas, {0, -600}, {814, 40}, kDim, flow_ui::kBarBackArt, 18);
+  ls->progressTs = flow_ui::Bar("Progress", barBg->transform(), {LoadingScene::kStartWidth, 40}, kCyan, flow_ui::kBarFillArt, 18);
   ls->ProgressText = Label("ProgressText", canvas, {0, -680}, "Loading...0%", 56);
   lb::Ref<LoadingScene> ref(ls);
   ls->networkPopup = NetworkPopup(canvas, [ref] {
@@ -73,13 +73,13 @@ void BuildLoadingGame() {
   lb::RectTransform* canvas = flow_ui::Canvas("LoadingGameCanvas");
   Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop, flow_ui::kBackdropArt, 0);
   auto* lm = lb::GameObject::CreateUI("LoadingMusic", canvas)->AddComponent<LoadingMusic>();
-  lm->bg = Panel("ProgressBg", canvas, {0, -600}, {800, 40}, kDim)->rectTransform();
-  lm->progressLine = flow_ui::Bar("ProgressLine", lm->bg.Get(), {7, 40}, kCyan);
+  lm->bg = Panel("ProgressBg", canvas, {0, -600}, {800, 40}, kDim, flow_ui::kBarBackArt, 18)->rectTransform();
+  lm->progressLine = flow_ui::Bar("ProgressLine", lm->bg.Get(), {7, 40}, kCyan, flow_ui::kBarFillArt, 18);
   lm->text = Label("Percent", canvas, {0, -680}, "Loading...0%", 56);
-  lm->DifficultyText = Label("Difficulty", canvas, {0, 160}, "", 56);
-  lm->MusicName = Label("MusicName", canvas, {0, 380}, "", 84);
-  lm->SingerName = Label("SingerName", canvas, {0, 280}, "", 56, {0.85f, 0.83f, 1, 1});
-  lm->CoverImg = Panel("Cover", canvas, {0, 700}, {460, 460}, kDim)->AddComponent<SpriteSlot>();
+  lm->DifficultyText = Label("Difficulty", canvas, {0, 40}, "", 56, kCyan);
+  lm->MusicName = Label("MusicName", canvas, {0, 240}, "", 84);
+  lm->SingerName = Label("SingerName", canvas, {0, 140}, "", 56, {0.85f, 0.83f, 1, 1});
+  lm->CoverImg = Panel("Cover", canvas, {0, 560}, {440, 440}, kDim)->AddComponent<SpriteSlot>();
   flow_ui::ShowSlot(lm->CoverImg.Get(), kDefaultCover);
   lm->anim = lb::GameObject::CreateUI("CloseAnim", canvas)->AddComponent<EffectSlot>();
   lm->networkPopup = NetworkPopup(canvas, [] {

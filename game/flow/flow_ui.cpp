@@ -98,6 +98,10 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
   lb::GameObject* go = Box(name, parent, pos, size)->gameObject();
   auto* drawn = go->AddComponent<lb::Text>();
   drawn->fontSize = fontSize;
+  // A long song title shrinks to its box instead of wrapping out of it.
+  drawn->resizeTextForBestFit = true;
+  drawn->resizeTextMaxSize = fontSize;
+  drawn->resizeTextMinSize = fontSize / 2;
   drawn->color = color;
   drawn->alignment = lb::TextAnchor::MiddleCenter;
   drawn->raycastTarget = false;
@@ -119,14 +123,20 @@ lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos,
   return go;
 }
 
-lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color) {
+lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color, const char* art, float border) {
   lb::GameObject* go = lb::GameObject::CreateUI(name, parent);
   lb::RectTransform* rt = go->rectTransform();
   rt->SetAnchors({0, 0.5f}, {0, 0.5f});
   rt->SetPivot({0, 0.5f});
   rt->SetAnchoredPosition({0, 0});
   rt->SetSizeDelta(size);
-  go->AddComponent<lb::Image>()->color = color;
+  auto* img = go->AddComponent<lb::Image>();
+  img->color = color;
+  if (auto sprite = art ? Art(art, border) : nullptr) {
+    img->sprite = sprite;
+    img->type = border > 0 ? lb::Image::Type::Sliced : lb::Image::Type::Simple;
+    img->color = lb::Color::White();
+  }
   return rt;
 }
 

@@ -44,6 +44,9 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
 lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
                        const std::string& label, std::function<void()> onClick, const char* art = nullptr);
 // A bar that grows to the right from its left edge as its width (size x) changes.
-lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color);
+lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color, const char* art = nullptr,
+                       float border = 0);
+inline const char* const kBarBackArt = "01.主场景/进度条";
+inline const char* const kBarFillArt = "01.主场景/进度条填充";
 
 }  // namespace flow_ui
