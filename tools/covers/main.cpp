@@ -1,5 +1,7 @@
 // lanebeat-covers: draws the cover of every song of the song table.
 #include <CLI/CLI.hpp>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -31,5 +33,8 @@ int main(int argc, char** argv) {
     std::cerr << "lanebeat-covers: " << e.what() << "\n";
     return 1;
   }
+  // Hands the font caches back, so leak checkers (asan builds) see a clean exit.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }
