@@ -341,6 +341,8 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     planes.emplace_back(lightTint);
 
     GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, kFloorZ - 0.12f}, {5.8f, 2, 0.05f}, {1, 1, 1, 0.6f});
+    // A soft glow, not a flat strip across the lanes.
+    if (auto* r = head->GetComponent<lb::MeshRenderer>()) r->material()->mainTexture = Art("06.界面/跑道头光");
     head->SetActive(false);
     heads.emplace_back(head);
 

@@ -96,3 +96,17 @@ void CountdownRing(cairo_t* cr, int w, int h) {
 }  // namespace
 
 LB_SPRITE("06.界面/倒计时环", 256, 256, CountdownRing);
+
+namespace {
+
+// The glow at the head of a lit lane: bright in the middle, fading to nothing at every edge.
+void LaneHeadGlow(cairo_t* cr, int w, int h) {
+  cairo_save(cr);
+  cairo_scale(cr, 1, static_cast<double>(h) / w);
+  Glow(cr, w / 2.0, w / 2.0, w * 0.5, 1, 1, 1, 0.9);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+LB_SPRITE("06.界面/跑道头光", 128, 128, LaneHeadGlow);
