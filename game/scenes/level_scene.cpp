@@ -442,7 +442,8 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   // The star bar: its width is a full bar; the marks are the thresholds.
   GameObject* bar = GameObject::CreateUI("StarLine", U);
   auto* barRt = bar->rectTransform();
-  barRt->SetAnchoredPosition({0, 880});
+  // Right of the three lives, so their last heart never covers the bar's start.
+  barRt->SetAnchoredPosition({30, 880});
   barRt->SetSizeDelta({600, 36});
   auto* barImg = bar->AddComponent<SpriteSlot>();
   barImg->SetSprite("01.主场景/进度条");
@@ -462,7 +463,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   }
   std::vector<lb::Ref<SpriteSlot>> lives;
   for (int i = 0; i < 3; ++i)
-    lives.emplace_back(UiImage("Life", U, {-440.f + 80.f * static_cast<float>(i), 880}, {64, 64}, "01.主场景/生命"));
+    lives.emplace_back(UiImage("Life", U, {-460.f + 75.f * static_cast<float>(i), 880}, {64, 64}, "01.主场景/生命"));
   std::vector<lb::Ref<Tinted>> sideLights;
   for (int i = 0; i < 2; ++i) {
     GameObject* side = GameObject::CreateUI(i == 0 ? "MissLeft" : "MissRight", U);
