@@ -443,7 +443,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   GameObject* bar = GameObject::CreateUI("StarLine", U);
   auto* barRt = bar->rectTransform();
   // Right of the three lives, so their last heart never covers the bar's start.
-  barRt->SetAnchoredPosition({30, 880});
+  barRt->SetAnchoredPosition({50, 880});
   barRt->SetSizeDelta({600, 36});
   auto* barImg = bar->AddComponent<SpriteSlot>();
   barImg->SetSprite("01.主场景/进度条");
@@ -463,7 +463,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   }
   std::vector<lb::Ref<SpriteSlot>> lives;
   for (int i = 0; i < 3; ++i)
-    lives.emplace_back(UiImage("Life", U, {-460.f + 75.f * static_cast<float>(i), 880}, {64, 64}, "01.主场景/生命"));
+    lives.emplace_back(UiImage("Life", U, {-440.f + 75.f * static_cast<float>(i), 880}, {64, 64}, "01.主场景/生命"));
   std::vector<lb::Ref<Tinted>> sideLights;
   for (int i = 0; i < 2; ++i) {
     GameObject* side = GameObject::CreateUI(i == 0 ? "MissLeft" : "MissRight", U);
