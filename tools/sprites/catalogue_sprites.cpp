@@ -61,15 +61,7 @@ void ClassicBadge(cairo_t* cr, int w, int h) {
   cairo_fill(cr);
 }
 
-void ListStar(cairo_t* cr, int w, int h) {
-  StarPath(cr, w / 2.0, h / 2.0 + h * 0.03, w * 0.46, w * 0.2);
-  cairo_set_source_rgba(cr, 0.25, 0.22, 0.35, 0.85);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 0.6, 0.55, 0.75, 0.9);
-  cairo_set_line_width(cr, w * 0.03);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
+void ListStar(cairo_t* cr, int w, int h) { StarSprite(cr, w, h, false); }
 
 // Ball textures are wrapped round a sphere: equirectangular, so seams run along meridians.
 void Basketball(cairo_t* cr, int w, int h) {

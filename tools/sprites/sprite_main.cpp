@@ -78,6 +78,28 @@ void Label(cairo_t* cr, const char* text, double cx, double cy, double maxWidth,
   cairo_pattern_destroy(p);
 }
 
+void StarSprite(cairo_t* cr, int w, int h, bool lit) {
+  const double cx = w / 2.0, cy = h / 2.0 + h * 0.03, outer = w * 0.46, inner = w * 0.2;
+  if (lit) Glow(cr, cx, cy, w * 0.5, 1, 0.85, 0.3, 0.5);
+  StarPath(cr, cx, cy, outer, inner);
+  if (lit) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.95, 0.55);
+    cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.55, 0.05);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+  } else {
+    cairo_set_source_rgba(cr, 0.25, 0.22, 0.35, 0.85);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.6, 0.55, 0.75, 0.9);
+  }
+  cairo_set_line_width(cr, w * 0.03);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 }  // namespace sprites
 
 namespace {

@@ -25,6 +25,8 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5);
 // A radial glow from colour (r, g, b) at alpha a in the centre to transparent at radius.
 void Glow(cairo_t* cr, double cx, double cy, double radius, double r, double g, double b, double a);
+// A star filling the sprite: lit (gold, glowing) or unlit (dim, outlined).
+void StarSprite(cairo_t* cr, int w, int h, bool lit);
 // Centred bold text with an outline, fitted to the width.
 void Label(cairo_t* cr, const char* text, double cx, double cy, double maxWidth, double size,
            double r, double g, double b);
