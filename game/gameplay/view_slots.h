@@ -8,8 +8,25 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+// Shown state that counts its changes and tells the scene content, which redraws from it.
+class ViewSlot : public lb::Component {
+public:
+  unsigned version() const { return version_; }
+  // Told after every change (the scene content redraws from it).
+  std::function<void()> changed;
+
+protected:
+  void Changed() {
+    ++version_;
+    if (changed) changed();
+  }
+
+private:
+  unsigned version_ = 1;
+};
+
 // A colour (and alpha) of a drawn thing: lane planes, tiles, images, materials.
-class Tinted : public lb::Component {
+class Tinted : public ViewSlot {
 public:
   lb::Color color() const { return color_; }
   void SetColor(lb::Color c) { color_ = c; Changed(); }
@@ -23,24 +40,16 @@ public:
   // Drawn at all (the ball blinks by hiding its mesh).
   bool visible() const { return visible_; }
   void SetVisible(bool v) { visible_ = v; Changed(); }
-  unsigned version() const { return version_; }
-  // Told after every change (the scene content redraws from it).
-  std::function<void()> changed;
 
 private:
-  void Changed() {
-    ++version_;
-    if (changed) changed();
-  }
   lb::Color color_{1, 1, 1, 1};
   lb::Color color2_{1, 1, 1, 0};
   std::string texture_;
   bool visible_ = true;
-  unsigned version_ = 1;
 };
 
 // A sprite shown by an image, by resource name, at its own size or a given one.
-class SpriteSlot : public lb::Component {
+class SpriteSlot : public ViewSlot {
 public:
   const std::string& sprite() const { return sprite_; }
   void SetSprite(std::string s) { sprite_ = std::move(s); Changed(); }
@@ -48,40 +57,24 @@ public:
   void SetColor(lb::Color c) { color_ = c; Changed(); }
   int order() const { return order_; }
   void SetOrder(int o) { order_ = o; Changed(); }
-  unsigned version() const { return version_; }
-  // Told after every change (the scene content redraws from it).
-  std::function<void()> changed;
 
 private:
-  void Changed() {
-    ++version_;
-    if (changed) changed();
-  }
   std::string sprite_;
   lb::Color color_{1, 1, 1, 1};
   int order_ = 0;
-  unsigned version_ = 1;
 };
 
 // A text shown by a label.
-class TextSlot : public lb::Component {
+class TextSlot : public ViewSlot {
 public:
   const std::string& text() const { return text_; }
   void SetText(std::string t) { text_ = std::move(t); Changed(); }
   float fontSize() const { return fontSize_; }
   void SetFontSize(float s) { fontSize_ = s; Changed(); }
-  unsigned version() const { return version_; }
-  // Told after every change (the scene content redraws from it).
-  std::function<void()> changed;
 
 private:
-  void Changed() {
-    ++version_;
-    if (changed) changed();
-  }
   std::string text_;
   float fontSize_ = 90;
-  unsigned version_ = 1;
 };
 
 // A particle effect or animation that plays once when asked; counts plays so tests and
