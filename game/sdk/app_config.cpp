@@ -55,6 +55,26 @@ std::string ProblemOfParse(const std::string& file, const Json::parse_error& e) 
   return file + ": not valid JSON at byte " + std::to_string(e.byte);
 }
 
+// A record's text as a JSON object, or nothing with the problem noted.
+std::optional<Json> ParseObject(const std::string& text, const std::string& file, std::string* problems) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    Note(problems, ProblemOfParse(file, e));
+    return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A number too large for any type is not a syntax error, but the record is unusable all the same.
+    Note(problems, file + ": not a usable JSON text (" + e.what() + ")");
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    Note(problems, file + ": the record must be a JSON object");
+    return std::nullopt;
+  }
+  return j;
+}
+
 std::string FileNameOf(const char* resource) { return std::string("Resources/") + resource; }
 
 // Broken records are reported once per distinct problem: the record is read on every access.
@@ -74,21 +94,9 @@ std::string Setting(const char* name) {
 
 std::optional<AppConfigAsset> AppConfigAsset::Parse(const std::string& text, const std::string& file,
                                                     std::string* problems) {
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    Note(problems, ProblemOfParse(file, e));
-    return std::nullopt;
-  } catch (const Json::exception& e) {
-    // A number too large for any type is not a syntax error, but the record is unusable all the same.
-    Note(problems, file + ": not a usable JSON text (" + e.what() + ")");
-    return std::nullopt;
-  }
-  if (!j.is_object()) {
-    Note(problems, file + ": the record must be a JSON object");
-    return std::nullopt;
-  }
+  auto parsed = ParseObject(text, file, problems);
+  if (!parsed) return std::nullopt;
+  const Json& j = *parsed;
   AppConfigAsset a;
   if (auto it = j.find("CHANNEL"); it != j.end()) {
     if (it->is_number_integer() && it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX) {
@@ -179,21 +187,9 @@ bool gVellLoaded = false;
 
 std::optional<VellChannels> VellChannels::Parse(const std::string& text, const std::string& file,
                                                 std::string* problems) {
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    Note(problems, ProblemOfParse(file, e));
-    return std::nullopt;
-  } catch (const Json::exception& e) {
-    // A number too large for any type is not a syntax error, but the record is unusable all the same.
-    Note(problems, file + ": not a usable JSON text (" + e.what() + ")");
-    return std::nullopt;
-  }
-  if (!j.is_object()) {
-    Note(problems, file + ": the record must be a JSON object");
-    return std::nullopt;
-  }
+  auto parsed = ParseObject(text, file, problems);
+  if (!parsed) return std::nullopt;
+  const Json& j = *parsed;
   VellChannels v;
   ReadInt(j, "ByteDanceChannelID", v.ByteDanceChannelID, file, problems);
   ReadInt(j, "DouyinQUBOChannelID", v.DouyinQUBOChannelID, file, problems);
