@@ -283,6 +283,32 @@ SpriteSlot* UiImage(const char* name, Transform* parent, lb::Vector2 pos, lb::Ve
   return img;
 }
 
+// A far quad of one background variant, drawn from its slot; the rest of the drawing
+// (order, when it shows) is the caller's.
+template <class Rest>
+SpriteSlot* VariantQuad(const std::string& name, Vector3 pos, Vector3 scale, const char* sprite, float alpha,
+                        Rest rest) {
+  GameObject* go = lb::CreatePrimitive(lb::PrimitiveType::Quad, nullptr, {1, 1, 1, alpha});
+  go->SetName(name);
+  go->transform()->SetLocalPosition(pos);
+  go->transform()->SetLocalScale(scale);
+  auto* slot = go->AddComponent<SpriteSlot>();
+  slot->SetSprite(sprite);
+  slot->SetColor({1, 1, 1, alpha});
+  lb::Ref<GameObject> ref(go);
+  auto apply = [ref, slot, rest] {
+    if (!ref) return;
+    auto* r = ref->GetComponent<lb::MeshRenderer>();
+    if (!r) return;
+    r->material()->color = slot->color();
+    r->material()->mainTexture = Art(slot->sprite());
+    rest(*r, *slot);
+  };
+  slot->changed = apply;
+  apply();
+  return slot;
+}
+
 TextSlot* UiText(const char* name, Transform* parent, lb::Vector2 pos, float fontSize, lb::Vector2 anchor = {0.5f, 0.5f}) {
   GameObject* go = GameObject::CreateUI(name, parent);
   auto* rt = go->rectTransform();
@@ -370,26 +396,12 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   // Background: two variants far down the track, the second fading in over the first.
   std::vector<lb::Ref<SpriteSlot>> bgs;
   for (int i = 0; i < 2; ++i) {
-    GameObject* bg = lb::CreatePrimitive(lb::PrimitiveType::Quad, nullptr, {1, 1, 1, i == 0 ? 1.f : 0.f});
-    bg->SetName("Bg" + std::to_string(i + 1));
-    bg->transform()->SetLocalPosition({0, 40, 330.f - static_cast<float>(i)});
-    bg->transform()->SetLocalScale({560, 560 * 16.f / 9.f, 1});
-    auto* slot = bg->AddComponent<SpriteSlot>();
-    slot->SetSprite(i == 0 ? "01.主场景/背景1" : "01.主场景/背景2");
-    slot->SetColor({1, 1, 1, i == 0 ? 1.f : 0.f});
-    lb::Ref<GameObject> bgRef(bg);
-    auto apply = [bgRef, slot] {
-      if (!bgRef) return;
-      auto* r = bgRef->GetComponent<lb::MeshRenderer>();
-      if (!r) return;
-      r->material()->color = slot->color();
-      r->material()->mainTexture = Art(slot->sprite());
-      r->sortingOrder = slot->order();
-      r->SetEnabled(slot->enabled());
-    };
-    slot->changed = apply;
-    apply();
-    bgs.emplace_back(slot);
+    bgs.emplace_back(VariantQuad("Bg" + std::to_string(i + 1), {0, 40, 330.f - static_cast<float>(i)},
+                                 {560, 560 * 16.f / 9.f, 1}, i == 0 ? "01.主场景/背景1" : "01.主场景/背景2",
+                                 i == 0 ? 1.f : 0.f, [](lb::MeshRenderer& r, const SpriteSlot& slot) {
+                                   r.sortingOrder = slot.order();
+                                   r.SetEnabled(slot.enabled());
+                                 }));
   }
 
   // The ball on its carrier: the carrier hops and steers, the ball rolls.
@@ -499,25 +511,11 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   cc->Bgs = bgs;
   for (int i = 0; i < 2; ++i) {
     // A glow behind the far end of the track, in the colour of the background variant.
-    GameObject* circle = lb::CreatePrimitive(lb::PrimitiveType::Quad, nullptr, {1, 1, 1, i == 0 ? 1.f : 0.f});
-    circle->SetName("Circle" + std::to_string(i + 1));
-    circle->transform()->SetLocalPosition({0, 60, 320.f - static_cast<float>(i)});
-    circle->transform()->SetLocalScale({300, 300, 1});
-    auto* slot = circle->AddComponent<SpriteSlot>();
-    slot->SetSprite(i == 0 ? "01.主场景/圆1" : "01.主场景/圆2");
-    slot->SetColor({1, 1, 1, i == 0 ? 1.f : 0.f});
-    lb::Ref<GameObject> ref(circle);
-    auto apply = [ref, slot] {
-      if (!ref) return;
-      auto* r = ref->GetComponent<lb::MeshRenderer>();
-      if (!r) return;
-      r->material()->color = slot->color();
-      r->material()->mainTexture = Art(slot->sprite());
-      r->SetEnabled(slot->color().a > 0.001f);
-    };
-    slot->changed = apply;
-    apply();
-    cc->Circles.emplace_back(slot);
+    cc->Circles.emplace_back(VariantQuad("Circle" + std::to_string(i + 1), {0, 60, 320.f - static_cast<float>(i)},
+                                         {300, 300, 1}, i == 0 ? "01.主场景/圆1" : "01.主场景/圆2", i == 0 ? 1.f : 0.f,
+                                         [](lb::MeshRenderer& r, const SpriteSlot& slot) {
+                                           r.SetEnabled(slot.color().a > 0.001f);
+                                         }));
   }
   cc->ClimaxObjs.emplace_back(climax);
   cc->Mask = mask;
