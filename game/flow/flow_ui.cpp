@@ -80,9 +80,10 @@ lb::RectTransform* Box(const char* name, lb::Transform* parent, lb::Vector2 pos,
   return rt;
 }
 
-lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
-                      const char* art, float border) {
-  lb::GameObject* go = Box(name, parent, pos, size)->gameObject();
+namespace {
+
+// The box's image: the art when it is there (sliced when it has a border), else the flat colour.
+void AddImage(lb::GameObject* go, lb::Color color, const char* art, float border) {
   auto* img = go->AddComponent<lb::Image>();
   img->color = color;
   if (auto sprite = art ? Art(art, border) : nullptr) {
@@ -90,6 +91,14 @@ lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, 
     img->type = border > 0 ? lb::Image::Type::Sliced : lb::Image::Type::Simple;
     img->color = lb::Color::White();
   }
+}
+
+}  // namespace
+
+lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
+                      const char* art, float border) {
+  lb::GameObject* go = Box(name, parent, pos, size)->gameObject();
+  AddImage(go, color, art, border);
   return go;
 }
 
@@ -130,13 +139,7 @@ lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size
   rt->SetPivot({0, 0.5f});
   rt->SetAnchoredPosition({0, 0});
   rt->SetSizeDelta(size);
-  auto* img = go->AddComponent<lb::Image>();
-  img->color = color;
-  if (auto sprite = art ? Art(art, border) : nullptr) {
-    img->sprite = sprite;
-    img->type = border > 0 ? lb::Image::Type::Sliced : lb::Image::Type::Simple;
-    img->color = lb::Color::White();
-  }
+  AddImage(go, color, art, border);
   return rt;
 }
 
