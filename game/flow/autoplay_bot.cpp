@@ -41,9 +41,7 @@ void AutoplayBot::Steer(const Sliders& s, const Ball& ball) {
   if (ball.finished && kind_ != Kind::Random && !s.raceLine.empty()) {
     // Past the last tile the coins lie on the lanes: onto the nearest one.
     const float x = ball.parentts->localPosition().x;
-    float lane = s.raceLine[0].x;
-    for (const auto& p : s.raceLine)
-      if (std::fabs(p.x - x) < std::fabs(lane - x)) lane = p.x;
+    const float lane = NearestRaceLane(s, x);
     if (std::fabs(lane - x) > 0.01f) Move((lane - x) / LevelSettings::Sensitive() * 1080.f);
     return;
   }

@@ -537,3 +537,10 @@ const char* Sliders::CalculateFps(float fps) {
   if (fps < 60) return "fps_50_60";
   return "More_than60";
 }
+
+float NearestRaceLane(const Sliders& s, float x) {
+  float lane = s.raceLine[0].x;
+  for (const auto& p : s.raceLine)
+    if (std::fabs(p.x - x) < std::fabs(lane - x)) lane = p.x;
+  return lane;
+}

@@ -200,3 +200,7 @@ private:
   std::deque<std::pair<lb::Ref<lb::GameObject>, float>> sleepingTiles_, sleepingCoins_;
   void EndLevel(bool won);
 };
+
+// The race lane nearest to x: past the last tile the coins lie on these lanes. Needs a
+// non-empty race line.
+float NearestRaceLane(const Sliders& s, float x);
