@@ -104,29 +104,27 @@ void Visit(Transform* t, Transform* root, const Projector& pr, float alpha, bool
   if (mask && !mask->enabled()) mask = nullptr;
   RectMask2D* rmask = go->GetComponent<RectMask2D>();
   if (rmask && !rmask->enabled()) rmask = nullptr;
-  for (Graphic* g : go->GetComponents<Graphic>()) {
-    if (!g->enabled()) continue;
+  // Each drawn thing of this object, at the next depth.
+  auto item = [&](Component* comp, bool itemBlocks) {
     Item it;
-    it.comp = g;
+    it.comp = comp;
     it.world = world;
     it.alpha = alpha;
     it.clip = clip;
-    it.blocks = blocks;
+    it.blocks = itemBlocks;
     it.canvasRank = rank;
     it.depth = depth++;
+    return it;
+  };
+  for (Graphic* g : go->GetComponents<Graphic>()) {
+    if (!g->enabled()) continue;
+    Item it = item(g, blocks);
     it.drawGraphic = !(mask && !mask->showMaskGraphic);
     out.push_back(it);
   }
   if (auto* ps = go->GetComponent<ParticleSystem>(); ps && ps->enabled()) {
-    Item it;
-    it.comp = ps;
+    Item it = item(ps, false);
     it.particle = true;
-    it.world = world;
-    it.alpha = alpha;
-    it.clip = clip;
-    it.blocks = false;
-    it.canvasRank = rank;
-    it.depth = depth++;
     out.push_back(it);
   }
   if ((mask || rmask) && rt) {
