@@ -82,16 +82,26 @@ void Text::Populate(VertexHelper& vh, float pixelScale) {
   }
 }
 
+namespace {
+
+// The look a preferred size is measured in: the text's own, unscaled and unaligned.
+text::Style PreferredStyle(int fontSize, bool wrap, bool rich, float lineSpacing) {
+  text::Style st;
+  st.pixelSize = fontSize;
+  st.wrap = wrap;
+  st.richText = rich;
+  st.lineSpacing = lineSpacing;
+  return st;
+}
+
+}  // namespace
+
 float Text::preferredWidth() const {
   // Layout groups ask every frame; the answer only changes with the text and its look.
   bool same = prefW_.text == text && prefW_.fontSize == fontSize && prefW_.rich == supportRichText && prefW_.lineSpacing == lineSpacing;
   if (same) return prefW_.w;
   const Font& f = font ? *font : *Font::Default();
-  text::Style st;
-  st.pixelSize = fontSize;
-  st.wrap = false;
-  st.richText = supportRichText;
-  st.lineSpacing = lineSpacing;
+  const text::Style st = PreferredStyle(fontSize, false, supportRichText, lineSpacing);
   prefW_ = {text, fontSize, supportRichText, false, lineSpacing, -1, text::LayOut(f, text, st, 0, 0).width, 0};
   return prefW_.w;
 }
@@ -103,11 +113,7 @@ float Text::preferredHeight() const {
               prefH_.wrap == wrap && std::fabs(prefH_.width - w) < 0.01f;
   if (same) return prefH_.h;
   const Font& f = font ? *font : *Font::Default();
-  text::Style st;
-  st.pixelSize = fontSize;
-  st.wrap = wrap;
-  st.richText = supportRichText;
-  st.lineSpacing = lineSpacing;
+  const text::Style st = PreferredStyle(fontSize, wrap, supportRichText, lineSpacing);
   prefH_ = {text, fontSize, supportRichText, wrap, lineSpacing, w, 0, text::LayOut(f, text, st, w, 0).height};
   return prefH_.h;
 }
