@@ -173,6 +173,25 @@ GameObject* MakeTile(Transform* parent, const char* name, float width, Color col
   return root;
 }
 
+// A segment of a long tile (head, body or tail) on its frame; the pooled object is the
+// whole long tile, so a click's parent is the tile's root.
+GameObject* LongPart(Transform* frame, GameObject* root, const char* name, bool roll, const char* tag) {
+  const Color blue{0.45f, 0.65f, 1, 1};
+  const float zTop = kTileTop + 1;
+  GameObject* p = GameObject::Create(name, frame);
+  if (tag) p->SetTag(tag);
+  Trigger(p, {0, 0.5f, zTop / 2 + 0.2f - kLongRest}, {5.4f, 1.04f, -zTop + 0.4f});
+  DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
+  auto* tint = p->AddComponent<Tinted>();
+  tint->SetColor(blue);
+  Bind(tint, "01.主场景/长方块");
+  auto* click = p->AddComponent<ClickOn>();
+  click->tint = tint;
+  click->ifRoll = roll;
+  click->Parent = root;
+  return p;
+}
+
 GameObject* MakeLong(Transform* parent) {
   GameObject* root = GameObject::Create("LongSlider", parent);
   auto* manager = root->AddComponent<LongCubeManager>();
@@ -182,25 +201,9 @@ GameObject* MakeLong(Transform* parent) {
   // The head's landing moves this frame to local Z -0.73, which in the level's axes lifts
   // it: it rests there already and its parts are drawn 0.73 lower to match.
   frame->transform()->SetLocalPosition({0, 0, kLongRest});
-  const Color blue{0.45f, 0.65f, 1, 1};
-  const float zTop = kTileTop + 1;
-  auto part = [&](const char* name, bool roll, const char* tag) {
-    GameObject* p = GameObject::Create(name, frame->transform());
-    if (tag) p->SetTag(tag);
-    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f - kLongRest}, {5.4f, 1.04f, -zTop + 0.4f});
-    DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
-    auto* tint = p->AddComponent<Tinted>();
-    tint->SetColor(blue);
-    Bind(tint, "01.主场景/长方块");
-    auto* click = p->AddComponent<ClickOn>();
-    click->tint = tint;
-    click->ifRoll = roll;
-    click->Parent = root;  // the pooled object is the whole long tile
-    return p;
-  };
-  GameObject* head = part("Head", true, nullptr);
-  GameObject* body = part("Body", true, nullptr);
-  GameObject* tail = part("Tail", false, "unSelected");
+  GameObject* head = LongPart(frame->transform(), root, "Head", true, nullptr);
+  GameObject* body = LongPart(frame->transform(), root, "Body", true, nullptr);
+  GameObject* tail = LongPart(frame->transform(), root, "Tail", false, "unSelected");
   manager->Head = head->transform();
   manager->clickOn = head->GetComponent<ClickOn>();
   manager->Bodies.emplace_back(body->transform());
@@ -227,19 +230,7 @@ GameObject* MakeLong(Transform* parent) {
   lb::Ref<GameObject> rootRef(root);
   manager->cloneBody = [frameRef, rootRef](Transform*) -> Transform* {
     if (!frameRef) return nullptr;
-    const float zTop = kTileTop + 1;
-    const Color blue{0.45f, 0.65f, 1, 1};
-    GameObject* p = GameObject::Create("Body", frameRef.Get());
-    Trigger(p, {0, 0.5f, zTop / 2 + 0.2f - kLongRest}, {5.4f, 1.04f, -zTop + 0.4f});
-    DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
-    auto* tint = p->AddComponent<Tinted>();
-    tint->SetColor(blue);
-    Bind(tint, "01.主场景/长方块");
-    auto* click = p->AddComponent<ClickOn>();
-    click->tint = tint;
-    click->ifRoll = true;
-    click->Parent = rootRef;
-    return p->transform();
+    return LongPart(frameRef.Get(), rootRef.Get(), "Body", true, nullptr)->transform();
   };
   manager->clonePoint = [frameRef](Transform*) -> Transform* {
     if (!frameRef) return nullptr;
