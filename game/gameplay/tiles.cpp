@@ -25,6 +25,16 @@ void RegisterFinish(lb::Component* c, std::function<void()> fn) {
   if (Sliders::sliders) Sliders::sliders->FinishEventHandler.Add(c->GetInstanceID(), std::move(fn));
 }
 
+// A long tile's two materials at these alphas, keeping their colours.
+void SetAlphas(Tinted* r, float a, float a2) {
+  lb::Color c = r->color();
+  c.a = a;
+  r->SetColor(c);
+  lb::Color c2 = r->color2();
+  c2.a = a2;
+  r->SetColor2(c2);
+}
+
 }  // namespace
 
 void ClickOn::Awake() {
@@ -171,12 +181,7 @@ void LongCubeManager::SetLongTime(float t, float longsliderHeight) {
   for (auto* r : gameObject()->GetComponentsInChildren<Tinted>(true)) {
     if (pressImgTint.Get() == r || pressMaskTint.Get() == r) continue;
     renderers.emplace_back(r);
-    lb::Color c = r->color();
-    c.a = 1;
-    r->SetColor(c);
-    lb::Color c2 = r->color2();
-    c2.a = 0;
-    r->SetColor2(c2);
+    SetAlphas(r, 1, 0);
   }
   if (pressImg) pressImg->gameObject()->SetActive(false);
   if (pressImgTint) pressImgTint->SetColor({1, 1, 1, 1});
@@ -198,12 +203,7 @@ void LongCubeManager::SetRoll() {
   StartCoroutine(Ticks());
   for (auto& r : renderers) {
     if (!r) continue;
-    lb::Color c = r->color();
-    c.a = 0.98f;
-    r->SetColor(c);
-    lb::Color c2 = r->color2();
-    c2.a = 0.4f;
-    r->SetColor2(c2);
+    SetAlphas(r.Get(), 0.98f, 0.4f);
   }
 }
 
