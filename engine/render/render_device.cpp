@@ -94,6 +94,16 @@ bool StartVideo() {
   g.videoStarted = true;
   return true;
 }
+
+// The new renderer draws a w x h frame: what was made for the old one is made again.
+void Adopt(int w, int h) {
+  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
+  g.width = w;
+  g.height = h;
+  g.generation++;
+  Screen::SetSize(w, h);
+}
+
 }  // namespace
 
 bool OpenWindow(const std::string& title, int w, int h) {
@@ -116,11 +126,7 @@ bool OpenWindow(const std::string& title, int w, int h) {
   // The logical size keeps the design aspect: a resized window gets bars, and SDL maps
   // mouse positions back into frame pixels for us.
   SDL_RenderSetLogicalSize(g.renderer, w, h);
-  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
-  g.width = w;
-  g.height = h;
-  g.generation++;
-  Screen::SetSize(w, h);
+  Adopt(w, h);
   SetPumpSdlEvents(true);
   EnsureInputSystem();  // a window must hear its events even before any UI exists
   return true;
@@ -144,11 +150,7 @@ bool UseOffscreen(int w, int h) {
     Close();
     return false;
   }
-  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
-  g.width = w;
-  g.height = h;
-  g.generation++;
-  Screen::SetSize(w, h);
+  Adopt(w, h);
   SetPumpSdlEvents(false);
   return true;
 }
