@@ -30,6 +30,25 @@ std::string Fixture(const std::string& name) {
 
 float Brightness(lb::Color c) { return (c.r + c.g + c.b) / 3.f; }
 
+// A level of the fixture with its pictures, on a 540 x 960 screen.
+LevelSimOptions ArtLevel(const std::string& fixture) {
+  lb::Resources::SetContentDir(std::string(LB_BINARY_DIR) + "/content");
+  lb::Screen::SetSize(540, 960);
+  LevelSimOptions o;
+  o.beatMapJson = Fixture(fixture);
+  o.withArt = true;
+  return o;
+}
+
+// Draws the next frame offscreen and keeps it under build/screens for a person to look at.
+bool Shoot(LevelHarness& level, const std::string& name) {
+  if (!lb::render::UseOffscreen(540, 960)) return false;
+  level.RunFrames(1);
+  const std::string shot = std::string(LB_BINARY_DIR) + "/screens/" + name;
+  std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+  return lb::render::SaveScreenshot(shot);
+}
+
 // Drags the ball over its next tile, as a player would (the camera follows the drag).
 void SteerOnto(const Sliders& s, const Ball& ball) {
   if (ball.jumpIdx < 0 || ball.jumpIdx >= static_cast<int>(s.CubePos.size()) || !DragControl::Instance) return;
@@ -38,12 +57,7 @@ void SteerOnto(const Sliders& s, const Ball& ball) {
 }
 
 TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
-  lb::Resources::SetContentDir(std::string(LB_BINARY_DIR) + "/content");
-  lb::Screen::SetSize(540, 960);
-  LevelSimOptions o;
-  o.beatMapJson = Fixture("heavy.json");
-  o.withArt = true;
-  LevelHarness level(o);
+  LevelHarness level(ArtLevel("heavy.json"));
   Sliders* s = level.sliders();
   Ball* ball = level.ball();
   lb::render::EnsureSystems();
@@ -53,11 +67,7 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
     SteerOnto(*s, *ball);
     return ball->countTime >= 6 && ball->parentts->localPosition().z < -5;
   }, 2000);
-  ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
-  level.RunFrames(1);
-  const std::string shot = std::string(LB_BINARY_DIR) + "/screens/level_playing.png";
-  std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
-  ASSERT_TRUE(lb::render::SaveScreenshot(shot));
+  ASSERT_TRUE(Shoot(level, "level_playing.png"));
 
   // The lane lines glow down the middle of the track, under the ball.
   float line = 0;
@@ -79,12 +89,7 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
 namespace {
 
 TEST(GameplayScreen, AHeldLongTileFillsUnderTheBall) {
-  lb::Resources::SetContentDir(std::string(LB_BINARY_DIR) + "/content");
-  lb::Screen::SetSize(540, 960);
-  LevelSimOptions o;
-  o.beatMapJson = Fixture("long.json");
-  o.withArt = true;
-  LevelHarness level(o);
+  LevelHarness level(ArtLevel("long.json"));
   Sliders* s = level.sliders();
   Ball* ball = level.ball();
   lb::render::EnsureSystems();
@@ -95,10 +100,7 @@ TEST(GameplayScreen, AHeldLongTileFillsUnderTheBall) {
     if (ball->manager && ball->manager->press && startY == 0) startY = s->top->localPosition().y;
     return startY != 0 && startY - s->top->localPosition().y > 12;
   }, 2000);
-  ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
-  level.RunFrames(1);
-  const std::string shot = std::string(LB_BINARY_DIR) + "/screens/level_long_hold.png";
-  ASSERT_TRUE(lb::render::SaveScreenshot(shot));
+  ASSERT_TRUE(Shoot(level, "level_long_hold.png"));
   EXPECT_TRUE(ball->manager->press);
   // The fill is white under the ball, brighter than the long tile's blue around it.
   const lb::Vector3 at = level.scene().camera->WorldToScreenPoint(ball->ballTs->position());
