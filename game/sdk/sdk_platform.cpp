@@ -2,9 +2,8 @@
 
 #include "engine/content/resources.h"
 #include "engine/core/application.h"
+#include "engine/platform/device.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,16 +13,6 @@
 namespace Tandri::SdkPlatform {
 namespace fs = std::filesystem;
 namespace {
-
-std::optional<std::string> ReadFile(const fs::path& p) {
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Folder names come from this program, but keep them inside the content folder anyway.
 bool IsSafeRelative(const std::string& path) { return lb::IsSafeRelativePath(path); }
@@ -65,16 +54,7 @@ bool FileExists(const std::string& path) {
 
 std::string DeviceUniqueIdentifier() {
   if (auto& v = TestOverrides().deviceUniqueIdentifier) return *v;
-  // A stable per-machine id that does not reveal the machine id itself (FNV-1a, 64 bits).
-  std::string seed = ReadFile("/etc/machine-id").value_or("lanebeat-unknown-device");
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : "lanebeat:" + seed) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
+  return lb::Device::UniqueIdentifier();
 }
 
 lb::Vector2 ScreenSize() {
