@@ -6,7 +6,11 @@
 
 namespace lb {
 
-Mixer::Mixer(int outputRate) : rate_(outputRate), players_(kMaxPlayers), published_(new PlayerPublished[kMaxPlayers]) {}
+Mixer::Mixer(int outputRate)
+    : rate_(outputRate),
+      players_(kMaxPlayers),
+      limiterRelease_(static_cast<float>(std::exp(-1.0 / (kLimiterReleaseSeconds * outputRate)))),
+      published_(new PlayerPublished[kMaxPlayers]) {}
 
 void Mixer::CollectSpent() {
   ClipRef spent;
@@ -149,6 +153,26 @@ bool Mixer::Render(Voice& v, float pitch, bool loop, float* out, int frames) {
   return true;
 }
 
+void Mixer::Limit(float* out, int frames) {
+  // Instant attack, so no sample ever passes the ceiling (no look-ahead either: that would
+  // delay the output behind the positions the level clock reads); an exponential release
+  // brings the gain back once the loud part is over.
+  for (int i = 0; i < frames; ++i) {
+    float& l = out[2 * i];
+    float& r = out[2 * i + 1];
+    if (!std::isfinite(l)) l = 0;
+    if (!std::isfinite(r)) r = 0;
+    const float peak = std::max(std::abs(l), std::abs(r));
+    // The cut (one minus the gain) decays, not the gain: near 1 a float gain would stick
+    // a little below it and quietly turn the music down for good.
+    limiterCut_ = limiterCut_ > 1e-7f ? limiterCut_ * limiterRelease_ : 0.0f;
+    if (peak * (1.0f - limiterCut_) > kLimiterCeiling) limiterCut_ = 1.0f - kLimiterCeiling / peak;
+    const float gain = 1.0f - limiterCut_;
+    l *= gain;
+    r *= gain;
+  }
+}
+
 void Mixer::Mix(float* out, int frames) {
   MixCommand cmd;
   while (commands_.TryPop(cmd)) {
@@ -176,10 +200,11 @@ void Mixer::Mix(float* out, int frames) {
     const float l0 = lastListenerGain_, dl = (listenerGain_ - lastListenerGain_) / static_cast<float>(frames);
     for (int i = 0; i < frames; ++i) {
       const float g = l0 + dl * static_cast<float>(i + 1);
-      out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
-      out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+      out[2 * i] *= g;
+      out[2 * i + 1] *= g;
     }
     lastListenerGain_ = listenerGain_;
+    Limit(out, frames);
   }
   for (uint32_t i = 0; i < kMaxPlayers; ++i) {
     const Player& p = players_[i];

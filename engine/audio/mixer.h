@@ -38,6 +38,10 @@ class Mixer {
 public:
   static constexpr uint32_t kMaxPlayers = 512;
   static constexpr int kMaxOneShots = 64;
+  // The master output never goes past -1 dBFS: a loud jingle over the music is turned down
+  // for a moment instead of clipping. Quieter mixes pass unchanged.
+  static constexpr float kLimiterCeiling = 0.891f;
+  static constexpr double kLimiterReleaseSeconds = 0.08;
 
   explicit Mixer(int outputRate);
 
@@ -82,6 +86,7 @@ private:
   void Apply(MixCommand& cmd);
   void Release(ClipRef& clip);
   void StopOneShots(uint32_t owner);
+  void Limit(float* out, int frames);
   // Adds one voice into out; answers false when a non-looping voice ran off its end.
   bool Render(Voice& v, float pitch, bool loop, float* out, int frames);
 
@@ -93,6 +98,8 @@ private:
   uint64_t oneShotOrder_ = 0;
   float listenerGain_ = 1, lastListenerGain_ = 1;
   bool listenerPaused_ = false;
+  float limiterCut_ = 0;
+  float limiterRelease_;
   std::unique_ptr<PlayerPublished[]> published_;
   std::atomic<int64_t> mixedFrames_{0};
 };

@@ -268,6 +268,41 @@ TEST_F(AudioRecorded, NewSamplesSoundFromTheNextPlay) {
   EXPECT_NEAR(s[2 * 1700], 0.5f, 1e-4);
 }
 
+// A jingle at volume 2 over loud music: the master limiter keeps every recorded sample
+// below full scale, then lets the music back up to its own level.
+TEST_F(AudioRecorded, LimiterKeepsAJingleOverTheMusicBelowFullScale) {
+  AudioPlayer music, fx;
+  auto song = AudioClip::Create("song", 48000 * 4, 2, 48000);
+  song->SetData(lbtest::Sine(220, 48000, 48000 * 4, 2, 0.8f), 0);
+  auto jingle = AudioClip::Create("jingle", 24000, 1, 48000);
+  jingle->SetData(lbtest::Sine(660, 48000, 24000, 1, 0.7f), 0);
+  music.SetClip(song);
+  music.Play();
+  Frames(30);
+  fx.PlayOneShot(jingle, 2.0f);
+  Frames(120);
+  SF_INFO info;
+  auto s = Stop(info);
+  ASSERT_EQ(info.frames, 150 * 800);
+  auto peakIn = [&](int from, int to) {
+    float m = 0;
+    for (int i = 2 * from; i < 2 * to; ++i) m = std::max(m, std::abs(s[static_cast<size_t>(i)]));
+    return m;
+  };
+  EXPECT_NEAR(peakIn(0, 24000), 0.8f, 1e-3);  // below the ceiling: untouched
+  const float loud = peakIn(24000, 48000);
+  EXPECT_LT(loud, 32767.0f / 32768.0f);
+  EXPECT_GT(loud, 0.85f);  // turned down, not muted
+  // Back to the music's own level once the jingle is over, to the last bit.
+  const auto song0 = lbtest::Sine(220, 48000, 120000, 2, 0.8f);
+  for (int i = 108000; i < 120000; i += 97) EXPECT_NEAR(s[static_cast<size_t>(2 * i)], song0[static_cast<size_t>(2 * i)], 1.5 / 32768) << i;
+  // No run of flat-topped samples: the waveform was scaled, not clipped.
+  int flat = 0;
+  for (int i = 2 * 24000; i + 2 < 2 * 48000; i += 2)
+    if (std::abs(s[static_cast<size_t>(i)]) > 0.85f && s[static_cast<size_t>(i)] == s[static_cast<size_t>(i + 2)]) ++flat;
+  EXPECT_LT(flat, 20);
+}
+
 TEST_F(AudioMixer, RecordingNeedsAWritablePath) {
   lb::LogCapture log;
   EXPECT_FALSE(Audio::StartRecording("/nonexistent/dir/run.wav"));
