@@ -9,7 +9,7 @@ PACKAGES=(
   libsndfile1-dev libfftw3-dev libsamplerate0-dev libsoxr-dev libsimdjson-dev
   nlohmann-json3-dev libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libsqlite3-dev libsodium-dev
-  libfmt-dev libcli11-dev libcairo2-dev
+  libfmt-dev libcli11-dev libcairo2-dev libaubio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg openssl
 )

@@ -1,0 +1,199 @@
+// Beat maps made from audio whose hits are known: the tiles fall on what is heard, the level
+// can play them, and a perfect bot wins every one.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/gameplay/beat_map.h"
+#include "game/scenes/level_sim.h"
+#include "tests/mysongs/test_audio.h"
+#include "tools/mysongs/song_import.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace lb::mysongs;
+using namespace lb::mysongs::testing;
+
+fs::path TempDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("lanebeat_import_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Match {
+  double precision = 0, recall = 0;
+  double meanErrorMs = 0;  // signed, over the landings matched to a hit
+};
+
+// Landings within 50 ms of a known hit; known hits the level's floor leaves room for.
+Match Score(const RhythmList& map, const std::vector<double>& onsets, double floorMs) {
+  std::vector<double> landings;
+  for (const auto& r : map)
+    if (BeatMap::IsLandingKind(r->pressKey)) landings.push_back((r->time - BeatMap::LeadInMs) / 1000.0);
+  auto near = [](const std::vector<double>& xs, double t) {
+    for (double x : xs)
+      if (std::abs(x - t) <= 0.05) return true;
+    return false;
+  };
+  int hit = 0;
+  double errSum = 0;
+  for (double l : landings) {
+    double best = 1;
+    for (double o : onsets)
+      if (std::abs(l - o) < std::abs(best)) best = l - o;
+    if (std::abs(best) <= 0.05) ++hit, errSum += best;
+  }
+  std::vector<double> reachable;
+  for (double o : onsets)
+    if (reachable.empty() || (o - reachable.back()) * 1000 >= floorMs - 1) reachable.push_back(o);
+  int found = 0;
+  for (double o : reachable) found += near(landings, o);
+  return {landings.empty() ? 0 : double(hit) / double(landings.size()),
+          reachable.empty() ? 0 : double(found) / double(reachable.size()), hit ? errSum / hit * 1000 : 0};
+}
+
+struct ImportCase {
+  const char* name;
+  SongShape shape;
+  Level level;
+  double minRecall;
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportMadeSong : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportMadeSong, TilesFallOnTheHitsAndAPerfectBotWins) {
+  const ImportCase& c = GetParam();
+  const fs::path dir = TempDir(c.name);
+  MadeSong song = MakeSong(c.shape);
+  WriteWav(song, dir / "song.wav");
+  ImportOptions o;
+  o.dataDir = dir / "data";
+  o.level = c.level;
+  o.takenIds = {"MY001"};
+  ImportedSong got = ImportSong(dir / "song.wav", o);
+  EXPECT_EQ(got.id, "MY002");
+  EXPECT_EQ(got.title, "song");
+
+  const std::string text = ReadText(o.dataDir / "mysongs" / (got.id + ".json"));
+  RhythmList map = BeatMap::Parse(text);
+  const double floorMs = RuleOf(c.level).floorMs;
+  EXPECT_GE(BeatMap::MinTimeCount(map), floorMs - 0.5);
+  Match m = Score(map, song.onsets, floorMs);
+  EXPECT_GE(m.precision, 0.9) << c.name;
+  EXPECT_GE(m.recall, c.minRecall) << c.name;
+  // Tiles land when the hit is heard, not a detector's latency before or after it.
+  EXPECT_LT(std::abs(m.meanErrorMs), 8.0) << c.name;
+  // Nothing lands in the silence before the music.
+  for (const auto& r : map)
+    EXPECT_GE((r->time - BeatMap::LeadInMs) / 1000.0, c.shape.silenceBefore - 0.06) << r->pressKey;
+
+  LevelSimOptions sim;
+  sim.beatMapJson = text;
+  sim.bot = LevelBot::Perfect;
+  sim.durationSeconds = float(song.samples.size()) / float(song.rate);
+  LevelSimResult r = RunLevelSimulation(sim);
+  EXPECT_TRUE(r.if_success) << c.name;
+  EXPECT_EQ(r.misses, 0) << c.name;
+
+  // The catalogue row: five characters, the "My songs" group, files beside it.
+  auto index = nlohmann::json::parse(ReadText(o.dataDir / "mysongs" / "songs.json"));
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_EQ(index[0]["musicId"], got.id);
+  EXPECT_EQ(index[0]["ex_state"], "My songs");
+  EXPECT_EQ(index[0]["ex_level"], LevelName(c.level));
+  for (const char* key : {"musicFile", "coverFile", "json_vusk"})
+    EXPECT_TRUE(fs::exists(o.dataDir / "mysongs" / std::string(index[0][key]))) << key;
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ImportMadeSong,
+    ::testing::Values(ImportCase{"steady120", {120, 30}, Level::Normal, 0.9},
+                      ImportCase{"fast150eighths", {150, 30, 0, 0, true}, Level::Crazy, 0.8},
+                      ImportCase{"slow80", {80, 40}, Level::Easy, 0.9},
+                      ImportCase{"drifting", {110, 45, 0, 4}, Level::Normal, 0.85},
+                      ImportCase{"silentStart", {128, 30, 4.0}, Level::Hard, 0.85},
+                      ImportCase{"heldPad", {100, 40, 0, 0, false, 12, 20}, Level::Normal, 0.85}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportMadeSongs, AHeldChordBecomesALongTile) {
+  const fs::path dir = TempDir("pad");
+  MadeSong song = MakeSong({100, 40, 0, 0, false, 12, 20});
+  WriteWav(song, dir / "pad.wav");
+  ImportOptions o;
+  o.dataDir = dir;
+  ImportedSong got = ImportSong(dir / "pad.wav", o);
+  RhythmList map = BeatMap::Parse(ReadText(dir / "mysongs" / (got.id + ".json")));
+  bool held = false;
+  for (size_t i = 0; i + 1 < map.size(); ++i)
+    if (map[i]->pressKey == "tag01") {
+      const double from = (map[i]->time - BeatMap::LeadInMs) / 1000, to = (map[i + 1]->time - BeatMap::LeadInMs) / 1000;
+      held |= from >= 11.9 && from < 13 && to > 15;
+    }
+  EXPECT_TRUE(held);
+  fs::remove_all(dir);
+}
+
+TEST(ImportMadeSongs, FilesWithNothingToPlayAreRefusedAndWriteNothing) {
+  const fs::path dir = TempDir("refused");
+  MadeSong silent;
+  silent.samples.assign(size_t(20 * silent.rate), 0.f);
+  WriteWav(silent, dir / "silent.wav");
+  MadeSong tiny = MakeSong({120, 1.5});
+  WriteWav(tiny, dir / "tiny.wav");
+  std::ofstream(dir / "notaudio.mp3") << "<html>not a song</html>";
+  for (const char* f : {"silent.wav", "tiny.wav", "notaudio.mp3", "missing.ogg"}) {
+    ImportOptions o;
+    o.dataDir = dir / "data";
+    EXPECT_THROW(ImportSong(dir / f, o), ImportError) << f;
+    EXPECT_FALSE(fs::exists(dir / "data" / "mysongs" / "songs.json")) << f;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(ImportMadeSongs, EveryFormatLibsndfileWritesImports) {
+  const fs::path dir = TempDir("formats");
+  MadeSong song = MakeSong({124, 20});
+  const std::pair<const char*, int> formats[] = {{"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                                 {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                                                 {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}};
+  for (auto [ext, format] : formats) {
+    const fs::path file = dir / (std::string("song.") + ext);
+    WriteWav(song, file, format);
+    ImportOptions o;
+    o.dataDir = dir / ext;
+    ImportedSong got = ImportSong(file, o);
+    EXPECT_GE(got.landings, 30u) << ext;
+    EXPECT_NEAR(got.bpm, 124, 2) << ext;
+    EXPECT_TRUE(fs::exists(o.dataDir / "mysongs" / (got.id + "." + ext))) << ext;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(ImportMadeSongs, IdsNeverRepeatAcrossImports) {
+  const fs::path dir = TempDir("ids");
+  MadeSong song = MakeSong({120, 20});
+  WriteWav(song, dir / "a.wav");
+  ImportOptions o;
+  o.dataDir = dir;
+  o.title = "Mine";
+  o.takenIds = {"MY002"};
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(ImportSong(dir / "a.wav", o).id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"MY001", "MY003", "MY004"}));
+  fs::remove_all(dir);
+}
+
+}  // namespace
