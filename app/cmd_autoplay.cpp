@@ -2,6 +2,7 @@
 // plays levels one after another and each finished level prints one JSON line.
 #include <CLI/CLI.hpp>
 
+#include "app/cmd_script.h"
 #include "app/commands.h"
 #include "engine/core/log.h"
 #include "game/flow/game_run.h"
@@ -24,6 +25,8 @@ int Play(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "PNG of the last frame");
   app.add_option("--frames", o.frames, "stop after this many frames");
   app.add_option("--song", o.song, "song id to start with");
+  std::string script;
+  app.add_option("--script", script, "carry out this script of taps, drags, typing and checks");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -31,6 +34,7 @@ int Play(int argc, char** argv) {
   }
   // stdout carries the JSON lines; the log goes to stderr only when asked for.
   if (o.json) lb::Log::SetStderr(getenv("LB_DEBUG") != nullptr);
+  if (!script.empty()) return RunScript(o, script);
   return RunGame(o);
 }
 

@@ -16,6 +16,7 @@ struct GameOptions {
   bool json = false;           // one JSON line per finished level on stdout
   std::string recordAudio;     // WAV file of everything heard
   std::string screenshot;      // PNG of the last frame (headless)
+  bool pictures = false;       // load the screens' pictures even without a screenshot at the end
   long long frames = -1;       // stop after this many frames (-1: no limit)
   std::string song;            // song id to start with (stored as the selected song)
   bool stopAtHome = false;     // end once the level scene shows its home screen (start-up timing)
@@ -23,4 +24,8 @@ struct GameOptions {
   std::function<void(const std::string&)> onLevelFinished;
   // Told the count of frames run after each frame (tests that act at a moment of a run).
   std::function<void(long long frames)> onFrame;
+  // Asked each frame of a run without autoplay: a bot name ("perfect", ...) hands the running
+  // level to that bot until it ends, and its line goes to onLevelFinished (the results screen
+  // then waits for the caller); empty leaves the level to the player.
+  std::function<std::string()> botTurn;
 };

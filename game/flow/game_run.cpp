@@ -1,6 +1,7 @@
 #include "game/flow/game_run.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 #include <nlohmann/json.hpp>
@@ -95,12 +96,14 @@ int RunGameOnce(const GameOptions& o) {
   if (!o.song.empty()) Stored::SetString("SelectedMusic", o.song);
 
   GameManager::MakeServices = [] { return std::make_unique<MusicCenterServices>(); };
-  flow_ui::drawsPictures = !o.screenshot.empty();
+  flow_ui::drawsPictures = !o.screenshot.empty() || o.pictures;
   FlowScenes::MainGameBuilder = LevelFlow::BuildMainGame;
   FlowScenes::Register();
   lb::SceneManager::LoadSceneImmediate("Root");
 
-  AutoplayBot bot(kind, o.seed);
+  AutoplayBot autoplayBot(kind, o.seed);
+  // A bot the caller hands one level to at a time (botTurn), made anew for each turn.
+  std::optional<AutoplayBot> turnBot;
   int finished = 0;
   int exitCode = 0;
   bool reported = false;
@@ -126,7 +129,15 @@ int RunGameOnce(const GameOptions& o) {
     if (o.frames >= 0 && frames >= o.frames) break;
     const std::string scene = lb::SceneManager::GetActiveScene().name;
     if (o.stopAtHome && scene == "MainGame" && LevelFlow::Instance && LevelFlow::Instance->loaded) break;
-    if (!o.autoplay) continue;
+    const std::string turn = !o.autoplay && o.botTurn ? o.botTurn() : std::string();
+    if (turn.empty()) turnBot.reset();
+    if (!o.autoplay && turn.empty()) continue;
+    if (!turn.empty() && !turnBot) {
+      AutoplayBot::Kind turnKind = AutoplayBot::Kind::Perfect;
+      AutoplayBot::Parse(turn, turnKind);
+      turnBot.emplace(turnKind, o.seed);
+    }
+    AutoplayBot& bot = turnBot ? *turnBot : autoplayBot;
     if (scene == "MainGame" && Sliders::sliders && LevelFlow::Instance) {
       Sliders* s = Sliders::sliders;
       reported = false;
@@ -160,6 +171,7 @@ int RunGameOnce(const GameOptions& o) {
         if (o.json) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (o.onLevelFinished) o.onLevelFinished(line);
+        if (turnBot) continue;
         if (finished >= o.plays) {
           // Let the counters and stars finish, so the last picture shows the whole result.
           engine.RunSeconds(1.5);

@@ -1,0 +1,104 @@
+// Scripts through the real game: the executable from its first scene, driven only by the
+// script's taps, keys and bots, answering with its dumps, stored values and exit code.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::vector<std::string> lines;  // stdout
+  std::string err;
+};
+
+class ScriptRuns : public ::testing::Test {
+protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-script-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  Result Run(const std::string& script) {
+    const auto file = dir / "s.txt";
+    std::ofstream(file) << script;
+    const std::string cmd = std::string(LB_BINARY_DIR) + "/bin/lanebeat --headless --json --seed 3 --script " + file.string() +
+                            " --data-dir " + (dir / "data").string() + " --content-dir " + LB_BINARY_DIR + "/content 2>" +
+                            (dir / "err.txt").string();
+    Result r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::array<char, 1 << 16> buf{};
+    std::string out;
+    while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    std::stringstream err;
+    err << std::ifstream(dir / "err.txt").rdbuf();
+    r.err = err.str();
+    return r;
+  }
+};
+
+TEST_F(ScriptRuns, APlayedLevelEndsOnTheResultsAndTheNextButtonLoadsTheNextSong) {
+  Result r = Run(
+      "wait-scene MainGame\n"
+      "expect DRAG TO PLAY\n"
+      "play perfect\n"
+      "expect NEXT\n"
+      "pref SelectedMusic\n"
+      "tap-text NEXT\n"
+      "wait-scene LoadingGame 5\n"
+      "wait-scene MainGame 60\n"
+      "key Escape\n"
+      "dump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  auto level = nlohmann::json::parse(r.lines[0]);
+  EXPECT_EQ(level["musicId"], "EN001");
+  EXPECT_EQ(level["if_success"], true);
+  auto pref = nlohmann::json::parse(r.lines[1]);
+  EXPECT_EQ(pref["pref"], "SelectedMusic");
+  EXPECT_EQ(pref["value"], level["nextid"]);
+  auto dump = nlohmann::json::parse(r.lines[2]);
+  EXPECT_EQ(dump["dump"], 1);
+  EXPECT_EQ(dump["scene"], "MainGame");
+  bool hint = false;
+  for (auto& o : dump["objects"]) hint = hint || o.value("text", "") == "DRAG TO PLAY";
+  EXPECT_TRUE(hint) << "the next song waits on its home screen";
+}
+
+TEST_F(ScriptRuns, AFailedStepEndsTheRunWithItsLine) {
+  struct Case {
+    const char* script;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"wait-scene MainGame\n# the results are not up yet\nexpect NEW RECORD\n", "line 3: no visible text contains \"NEW RECORD\""},
+      {"wait 0.1\nfly away\n", "line 2: unknown command \"fly\""},
+      {"wait-scene Settlement 2\n", "line 1: scene \"Settlement\" did not come within 2 s"},
+      {"wait-scene MainGame\nplay lucky\n", "line 2: play takes a bot"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.script);
+    EXPECT_EQ(r.code, 3) << c.script;
+    const std::string want = "script " + (dir / "s.txt").string() + " " + c.line;
+    EXPECT_EQ(r.err.substr(0, want.size()), want) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+}
+
+}  // namespace
