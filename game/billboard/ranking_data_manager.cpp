@@ -1,0 +1,132 @@
+#include "game/billboard/ranking_data_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/net/web_request.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/persistent_data.h"
+#include "game/billboard/billboard_file.h"
+#include "game/billboard/my_tencent_cloud_tool.h"
+#include "game/billboard/ranking_list.h"
+#include "game/billboard/ranking_placement.h"
+#include "game/player/player_center.h"
+#include "game/player/stored_keys.h"
+#include "game/sdk/sdk_platform.h"
+
+std::function<std::string()> RankingDataManager::DetectedCountry = [] { return std::string(); };
+std::function<std::chrono::system_clock::time_point()> RankingDataManager::Now = [] { return std::chrono::system_clock::now(); };
+
+namespace {
+
+constexpr const char* kStoredTotals[] = {"totalPoint", "weekTotalPoint", "monthTotalPoint"};
+
+}  // namespace
+
+UploadRecord RankingDataManager::BuildRecord(std::chrono::system_clock::time_point now) {
+  UploadRecord r;
+  r.userId = Tandri::SdkPlatform::DeviceUniqueIdentifier();
+  r.userName = Stored::GetEncryptedString("userName", DefaultUserName(r.userId));
+  r.totalPoint = Stored::GetEncryptedInt("totalPoint", 0);
+  r.weekPoint = Stored::GetEncryptedInt("weekTotalPoint", 0);
+  r.monthPoint = Stored::GetEncryptedInt("monthTotalPoint", 0);
+  r.date = PlayerCenter::FormatDate(std::chrono::floor<std::chrono::days>(now));
+  r.country = Stored::GetEncryptedString("rankingCountry", DetectedCountry ? DetectedCountry() : "");
+  r.head = Stored::GetEncryptedString("rankingAvatar", "TR008");
+  return r;
+}
+
+bool RankingDataManager::AllowToUpload() {
+  if (Stored::HasKey("date_last_uploaded")) {
+    auto last = ParseInvariantGeneralTime(Stored::GetString("date_last_uploaded", ""));
+    // An unreadable time does not block uploads for good.
+    if (last && Now() - *last < std::chrono::minutes(3)) return false;
+  }
+  if (rankingList.empty()) return true;
+  for (size_t i = 0; i < rankingList.size() && i < kRankingListTypes.size(); ++i) {
+    const RankingInfos& list = rankingList[i];
+    if (list.empty()) continue;
+    const RankingListRule* rule = FindRankingListRule(kRankingListTypes[i]);
+    if (list.size() < 2 || list.back().*rule->field < Stored::GetEncryptedInt(kStoredTotals[i], 0)) return true;
+    if (rule->type == "Month") return false;
+  }
+  return true;
+}
+
+void RankingDataManager::Upload() {
+  if (!AllowToUpload()) return;
+  lb::Log::Info("upload");
+  const auto now = Now();
+  dic = BuildRecord(now);
+  const std::string path = lb::PersistentDataPath() + "/" + kUploadRecordFile;
+  if (!lb::WriteFileAtomic(path, WriteUploadRecord(dic))) return;
+  MyTencentCloudTool::Instance()->Upload(path, dic.userId + ".json");
+  Stored::SetString("date_last_uploaded", InvariantGeneralTime(now));
+}
+
+lb::Task<void> RankingDataManager::DownloadRankingList() {
+  const std::string folder = lb::PersistentDataPath() + kBillboardFolder;
+  lb::Ref<RankingDataManager> self(this);
+  lb::ObjectResult r = co_await MyTencentCloudTool::Instance()->DownLoad(kBillboardKey, folder, kBillboardKey);
+  if (!self) co_return;
+  if (r.ok()) {
+    self->rankingList.clear();
+    self->Load(kBillboardKey, folder);
+  } else if (r.serverSide()) {
+    lb::Log::Error("错误：{0}", r.message);
+    // The billboard of an earlier run is better than none.
+    self->rankingList.clear();
+    self->Load(kBillboardKey, folder);
+  } else {
+    lb::Log::Warning("billboard download failed: {0}", r.message);
+  }
+}
+
+void RankingDataManager::Load(const std::string& fileName, const std::string& pointSavedPath) {
+  rankingList.clear();
+  const std::string path = pointSavedPath + fileName;
+  auto bytes = lb::ReadFile(path);
+  if (!bytes) return;
+  auto lists = ParseBillboard(*bytes);
+  if (!lists) {
+    lb::Log::Warning("{0} is not a billboard; the leaderboards stay empty", path);
+    return;
+  }
+  for (RankingInfos& l : *lists) rankingList.push_back(std::move(l));
+}
+
+std::optional<RankingInfos> RankingDataManager::GetRankingList(const std::string& type) const {
+  if (rankingList.size() < kRankingListTypes.size()) return std::nullopt;
+  for (size_t i = 0; i < kRankingListTypes.size(); ++i)
+    if (type == kRankingListTypes[i]) return rankingList[i];
+  return std::nullopt;
+}
+
+void RankingDataManager::LoadScore(const std::string& filename, std::function<void(const std::string&)> success,
+                                   std::function<void()> fail) {
+  auto req = lb::WebRequest::Get(lb::PersistentDataPath() + "/" + filename + ".json");
+  req->SendWebRequest([success = std::move(success), fail = std::move(fail)](lb::WebRequest& r) {
+    if (r.result() != lb::WebRequestResult::Success) {
+      lb::Log::Info("fail  {0}", lb::WebRequestResultName(r.result()));
+      if (fail) fail();
+      return;
+    }
+    if (success) success(r.downloadHandler()->text());
+  });
+}
+
+void RankingDataManager::SaveWeekOrMonthScore(const std::string& type, const std::map<std::string, int>& map) {
+  SaveWeekOrMonthScore(type, nlohmann::json(map).dump());
+}
+
+void RankingDataManager::SaveWeekOrMonthScore(const std::string& type, const std::string& text) {
+  lb::WriteFileAtomic(lb::PersistentDataPath() + "/" + type + ".json", text + "\n");
+}
+
+int RankingDataManager::PlayerWeekRanking() const {
+  auto week = GetRankingList("Week");
+  if (!week) return 0;
+  RankingInfo self = RankingList::initSelf();
+  PlaceInRankingList(*week, *FindRankingListRule("Week"), PlayerCenter::Instance ? PlayerCenter::Instance->WeekTotalPoint() : 0, self);
+  return self.ranking;
+}
