@@ -17,6 +17,7 @@ CloudStorageSettings CloudStorageSettings::Load(const std::string& dataDir) {
       s.secretKey = get("secretKey");
       s.bucket = get("bucket");
       s.region = get("region");
+      s.endpoint = get("endpoint");
     } else {
       // Only the file is named: its content may hold a secret.
       lb::Log::Warning("{0}/{1} is not a JSON object; cloud-storage settings ignored", dataDir, kFileName);
@@ -30,5 +31,6 @@ CloudStorageSettings CloudStorageSettings::Load(const std::string& dataDir) {
   env("LANEBEAT_COS_SECRET_KEY", s.secretKey);
   env("LANEBEAT_COS_BUCKET", s.bucket);
   env("LANEBEAT_COS_REGION", s.region);
+  env("LANEBEAT_COS_ENDPOINT", s.endpoint);
   return s;
 }

@@ -6,11 +6,11 @@
 struct CloudStorageSettings {
   static constexpr const char* kFileName = "cloud_storage.json";
 
-  std::string appId, secretId, secretKey, bucket, region;
+  std::string appId, secretId, secretKey, bucket, region, endpoint;
 
   // Every value set: the upload may run.
   bool Complete() const { return !appId.empty() && !secretId.empty() && !secretKey.empty() && !bucket.empty() && !region.empty(); }
-  // LANEBEAT_COS_APP_ID, _SECRET_ID, _SECRET_KEY, _BUCKET, _REGION win over the file's
-  // "appId", "secretId", "secretKey", "bucket", "region".
+  // LANEBEAT_COS_APP_ID, _SECRET_ID, _SECRET_KEY, _BUCKET, _REGION, _ENDPOINT win over the
+  // file's "appId", "secretId", "secretKey", "bucket", "region", "endpoint".
   static CloudStorageSettings Load(const std::string& dataDir);
 };

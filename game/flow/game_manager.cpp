@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/storage/persistent_data.h"
+#include "game/billboard/my_tencent_cloud_tool.h"
+#include "game/billboard/ranking_data_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/flow/loading_scene.h"
 #include "game/player/stored_keys.h"
@@ -75,7 +77,8 @@ void GameManager::init() {
   _userCountryId = UserCountryId();
   // The language manager is made here once it exists.
   tool = CloudStorageSettings::Load(lb::PersistentDataPath());
-  if (!tool.Complete()) lb::Log::Info("cloud-storage settings not set: the leaderboard upload is off");
+  RankingDataManager::DetectedCountry = [] { return GameManager::Instance() ? GameManager::Instance()->userCountry : std::string(); };
+  MyTencentCloudTool::Instance()->Init({tool.appId, tool.secretId, tool.secretKey, tool.bucket, tool.region, tool.endpoint});
   if (!musicCenter && MakeServices) musicCenter = MakeServices();
   if (musicCenter) musicCenter->StartContentLabel();
   lb::SceneManager::LoadScene("LoadingHall");
@@ -227,16 +230,7 @@ bool GameManager::UserLanguageIsSpanish() const {
   return lb::Application::systemLanguage() == "Spanish";
 }
 
-void GameManager::UploadScores() {
-  if (!tool.Complete()) {
-    if (!uploadOffLogged_) lb::Log::Info("leaderboard upload off: no cloud-storage settings");
-    uploadOffLogged_ = true;
-    return;
-  }
-  // Becomes RankingDataManager.Upload(), which applies its own upload gate.
-  if (!uploadOffLogged_) lb::Log::Info("leaderboard upload waits for the ranking data manager");
-  uploadOffLogged_ = true;
-}
+void GameManager::UploadScores() { RankingDataManager::Instance()->Upload(); }
 
 void GameManager::OnApplicationPause(bool paused) {
   if (paused && configCenter && !configCenter->IsNewPlayer()) UploadScores();

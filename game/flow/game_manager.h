@@ -57,7 +57,8 @@ public:
   void SetMusicList(const std::string& str);
   void SetMusicList();
 
-  // The player's scores to the leaderboard store (after each results screen and on pause).
+  // The player's record to the leaderboard store (after each results screen and on pause),
+  // when the ranking data manager's upload gate allows.
   void UploadScores();
   // The player's language is Spanish (the language manager's answer).
   bool UserLanguageIsSpanish() const;
@@ -68,5 +69,4 @@ public:
 private:
   void SpanishDefault();
   void MakeStores();
-  bool uploadOffLogged_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/tween/shortcuts.h"
+#include "game/billboard/ranking_data_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
@@ -120,7 +121,8 @@ lb::Routine LoadingScene::LoadSong() {
       (!Stored::HasKey("RecalculateTotalPoint") || !Stored::HasKey("ConsumeMusicNum")) && gm->playerCenter)
     gm->playerCenter->CalculateTotalPoint();
   if (!gm->downloadRankingList) {
-    // Becomes RankingDataManager.DownloadRankingList(), not awaited.
+    gm->downloadRankingList = true;
+    RankingDataManager::Instance()->DownloadRankingList();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/persistent_data.h"
+#include "game/billboard/ranking_data_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/point_count.h"
@@ -30,13 +31,14 @@ void CountCompletedSongForChallenges() {
   Stored::SetInt("WeekPlayedMusic", Stored::GetInt("WeekPlayedMusic", 0) + 1);
 }
 
-// Becomes RankingDataManager.LoadScore / SaveWeekOrMonthScore: the period's
-// best scores, kept in the data folder as "<name>.json".
-std::string LoadPeriodScores(const std::string& name) {
-  return lb::ReadFile(lb::PersistentDataPath() + "/" + name + ".json").value_or("{}");
+// The period's best scores, kept in the data folder as "<name>.json". A file that cannot
+// be read skips that period's comparison for this play.
+void LoadPeriodScores(const std::string& name, std::function<void(const std::string&)> compare, std::function<void()> then) {
+  RankingDataManager::Instance()->LoadScore(
+      name, [compare = std::move(compare), then](const std::string& text) { compare(text); then(); }, then);
 }
 void SavePeriodScores(const std::string& name, const std::string& json) {
-  lb::WriteFileAtomic(lb::PersistentDataPath() + "/" + name + ".json", json);
+  RankingDataManager::Instance()->SaveWeekOrMonthScore(name, json);
 }
 
 
@@ -102,8 +104,14 @@ void Settlement::Settle() {
     if (pc) pc->SetTotalPoint(pc->TotalPoint() + (p - r));
   }
   if (pc) pc->ClearPoint();
-  CompareWeekPoints(LoadPeriodScores("weekscore"));
-  CompareMonthPoints(LoadPeriodScores("monthscore"));
+  // The upload waits for both period files, so that it carries this play's totals.
+  auto pending = std::make_shared<int>(2);
+  auto upload = [pending] {
+    if (--*pending == 0) GameManager::Instance()->UploadScores();
+  };
+  lb::Ref<Settlement> self(this);
+  LoadPeriodScores("weekscore", [self](const std::string& t) { if (self) self->CompareWeekPoints(t); }, upload);
+  LoadPeriodScores("monthscore", [self](const std::string& t) { if (self) self->CompareMonthPoints(t); }, upload);
 
   if (cat) {
     const int before = cat->StarNum(musicId);
@@ -145,7 +153,6 @@ void Settlement::Settle() {
     if (NextImage) NextImage->SetActive(false);
     status = "失败";
   }
-  gm->UploadScores();
   if (Coin) Coin->SetText(std::to_string(totals->CoinNum() - level.coin));
   if (Star) Star->SetText(std::to_string(totals->StarNum()));
 

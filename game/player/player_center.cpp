@@ -140,7 +140,7 @@ std::string PlayerCenter::MonthFilePath() { return lb::PersistentDataPath() + "/
 void PlayerCenter::WriteEmptyScores(const std::string& path) const {
   nlohmann::ordered_json scores = nlohmann::ordered_json::object();
   for (const std::string& id : catalogueSongIds ? catalogueSongIds() : std::vector<std::string>{}) scores[id] = 0;
-  lb::WriteFileAtomic(path, scores.dump());
+  lb::WriteFileAtomic(path, scores.dump() + "\n");
 }
 
 void PlayerCenter::ClearPoint() {

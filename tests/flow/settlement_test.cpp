@@ -123,6 +123,7 @@ TEST_F(Results, WeekScoresRiseOnlyByABetterScore) {
     gm->playerCenter->SetWeekTotalPoint(1000);
     gm->playerCenter->SetMonthTotalPoint(2000);
     Open("EN002", c.point, false);
+    engine.RunFrames(3);  // the score files are read through web requests
     EXPECT_EQ(gm->playerCenter->WeekTotalPoint(), 1000 + c.rise);
     EXPECT_EQ(gm->playerCenter->MonthTotalPoint(), 2000 + c.rise);
     auto after = nlohmann::json::parse(*lb::ReadFile(PlayerCenter::WeekFilePath()));

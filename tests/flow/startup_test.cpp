@@ -42,7 +42,7 @@ TEST_F(Startup, AFreshInstallReachesTheLevelSceneWithItsStoresAndTheBuiltInOrder
   EXPECT_EQ(lb::PlayerPrefs::GetString("music_list", ""), GameManager::kBuiltInOrder);
   EXPECT_FALSE(lb::PlayerPrefs::HasKey("rc_musiclist"));  // asked again at the next start
   EXPECT_TRUE(log.Contains("In Game Root Scene"));
-  EXPECT_TRUE(log.Contains("cloud-storage settings not set"));
+  EXPECT_TRUE(log.Contains("leaderboard storage: folder"));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "Loading...0%");
   EXPECT_TRUE(Seen("Loading...70%"));
