@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   libsndfile1-dev libfftw3-dev libsamplerate0-dev libsoxr-dev libsimdjson-dev
   nlohmann-json3-dev libprotobuf-dev protobuf-compiler
-  libcurl4-openssl-dev libsqlite3-dev libsodium-dev
+  libcurl4-openssl-dev libexpat1-dev libsqlite3-dev libsodium-dev
   libfmt-dev libcli11-dev libcairo2-dev libaubio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg openssl
