@@ -5,6 +5,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/task.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -20,6 +21,8 @@ void ProcessPendingSceneLoad();
 
 namespace {
 Engine* gCurrent = nullptr;
+
+constexpr int kMaxFixedSteps = 16;
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -40,6 +43,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
 Engine::~Engine() {
   World::DestroyAll();
   RunHooks(FramePhase::Shutdown);
+  RunShutdownResets();
   MainThread::Clear();
   SceneManager::ResetForTests();
   Time::SetTimeScale(1);
@@ -124,9 +128,10 @@ void Engine::RunFrame() {
   RunHooks(FramePhase::Input);
 
   World::RunStarts();
-  // Fixed steps catch the physics clock up with scaled time.
+  // Fixed steps catch the physics clock up with scaled time; after a long stall a frame runs
+  // at most kMaxFixedSteps of them, so the frame after a stall is not a second stall.
   int steps = 0;
-  while (Time::fixedTime() + Time::fixedDeltaTime() <= Time::timeAsDouble() + 1e-9 && steps < 16) {
+  while (Time::fixedTime() + Time::fixedDeltaTime() <= Time::timeAsDouble() + 1e-9 && steps < kMaxFixedSteps) {
     Time::AdvanceFixed();
     Time::SetInFixedStep(true);
     World::FixedUpdate();
@@ -134,6 +139,10 @@ void Engine::RunFrame() {
     World::ResumeRoutines(World::ResumePoint::Fixed);
     Time::SetInFixedStep(false);
     ++steps;
+  }
+  if (steps == kMaxFixedSteps && Time::fixedTime() + Time::fixedDeltaTime() <= Time::timeAsDouble() + 1e-9) {
+    static EarlyStop stop("fixed steps of one frame");
+    stop.Hit(fmt::format("physics {0:.3f} s behind game time, caught up on later frames", Time::timeAsDouble() - Time::fixedTime()));
   }
 
   World::RunStarts();

@@ -122,4 +122,9 @@ void LogCapture::Clear() {
   sink_->lines.clear();
 }
 
+void EarlyStop::Hit(std::string_view detail) {
+  ++hits_;
+  if ((hits_ & (hits_ - 1)) == 0) Log::Warning("{0} stopped early ({1}; {2} times so far)", what_, detail, hits_);
+}
+
 }  // namespace lb

@@ -52,6 +52,21 @@ private:
   }
 };
 
+// A cap that stopped work early (destroy rounds, fixed steps, posted-work rounds): every hit
+// is counted and the 1st, 2nd, 4th, 8th ... is logged as a warning, so a cap that bites
+// every frame stays visible without flooding the log.
+class EarlyStop {
+public:
+  explicit EarlyStop(std::string_view what) : what_(what) {}
+  // `detail` says what was left over ("3 objects still to destroy").
+  void Hit(std::string_view detail);
+  long long hits() const { return hits_; }
+
+private:
+  std::string what_;
+  long long hits_ = 0;
+};
+
 // Collects every line while alive; for tests that check what was logged.
 class LogCapture {
 public:

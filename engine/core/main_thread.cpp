@@ -1,5 +1,7 @@
 #include "engine/core/main_thread.h"
 
+#include "engine/core/log.h"
+
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,16 +21,26 @@ void MainThread::Post(std::function<void()> fn) {
 int MainThread::RunPending() {
   // Drains what the work itself posts too (task chains finish in one frame), with a bound
   // so that a task that keeps re-posting cannot hang the frame.
+  constexpr int kMaxRounds = 64;
   int ran = 0;
-  for (int round = 0; round < 64; ++round) {
+  for (int round = 0; round < kMaxRounds; ++round) {
     std::vector<std::function<void()>> batch;
     {
       std::lock_guard lock(gMutex);
       batch.swap(gPending);
     }
-    if (batch.empty()) break;
+    if (batch.empty()) return ran;
     for (auto& fn : batch) fn();
     ran += static_cast<int>(batch.size());
+  }
+  size_t left = 0;
+  {
+    std::lock_guard lock(gMutex);
+    left = gPending.size();
+  }
+  if (left > 0) {
+    static EarlyStop stop("main-thread work of one frame");
+    stop.Hit(fmt::format("{0} posted calls left for the next frame after {1} rounds", left, kMaxRounds));
   }
   return ran;
 }

@@ -513,7 +513,10 @@ void World::Compact() {
 
 void World::ProcessDestroys() {
   auto& w = W();
-  for (int round = 0; round < 8 && !w.destroyQueue.empty(); ++round) {
+  // Destroying may queue more destroys (OnDestroy destroying another object); a chain that
+  // never ends must not hang the frame, so the rest waits for the next frame.
+  constexpr int kMaxRounds = 8;
+  for (int round = 0; round < kMaxRounds && !w.destroyQueue.empty(); ++round) {
     auto queue = std::move(w.destroyQueue);
     w.destroyQueue.clear();
     for (auto& ref : queue) {
@@ -522,6 +525,10 @@ void World::ProcessDestroys() {
       if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyGameObjectNow(go);
       else if (auto* c = dynamic_cast<Component*>(obj)) DestroyComponentNow(c);
     }
+  }
+  if (!w.destroyQueue.empty()) {
+    static EarlyStop stop("deferred destroys of one frame");
+    stop.Hit(fmt::format("{0} left for the next frame after {1} rounds", w.destroyQueue.size(), kMaxRounds));
   }
   Compact();
 }

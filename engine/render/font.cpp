@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <charconv>
 #include <list>
 #include <map>
 #include <mutex>
@@ -211,7 +212,7 @@ struct Char {
   Color color;
 };
 
-// Rich text as Unity-style tags; an unknown or malformed tag stays visible as text.
+// Rich text as <color=...>, <size=...>, <b> and <i> tags; an unknown or malformed tag stays visible as text.
 std::vector<Char> Parse(const std::string& utf8, const text::Style& st) {
   std::u32string s = Decode(utf8);
   std::vector<Char> out;
@@ -239,14 +240,17 @@ std::vector<Char> Parse(const std::string& utf8, const text::Style& st) {
             colors.pop_back();
             handled = true;
           } else if (low.rfind("size=", 0) == 0) {
-            try {
-              int v = std::stoi(tag.substr(5));
-              if (v > 0 && v < 1000) {
-                // Sizes in tags are in the text's own units, like its font size.
-                sizes.push_back(std::max(1, static_cast<int>(std::lround(static_cast<float>(v) * st.scale))));
-                handled = true;
-              }
-            } catch (...) {
+            int v = 0;
+            const std::string_view digits = std::string_view(tag).substr(5);
+            const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+            (void)end;
+            if (err == std::errc() && v > 0 && v < 1000) {
+              // Sizes in tags are in the text's own units, like its font size.
+              sizes.push_back(std::max(1, static_cast<int>(std::lround(static_cast<float>(v) * st.scale))));
+              handled = true;
+            } else {
+              // Drawn as written, so the mistake shows on the screen as well as here.
+              Log::Warning("Text: <{0}> is not a size from 1 to 999; drawn as written", tag);
             }
           } else if (low == "/size" && sizes.size() > 1) {
             sizes.pop_back();

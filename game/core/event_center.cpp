@@ -1,7 +1,12 @@
 #include "game/core/event_center.h"
 
+#include "engine/core/static_reset.h"
+
 std::map<EventEnum, MulticastDelegate<const std::any&>>& EventCenter::eventDic() {
   static std::map<EventEnum, MulticastDelegate<const std::any&>> dic;
+  // Listeners belong to one run's objects: the bus starts empty with every engine.
+  static const bool resetAtShutdown = (lb::ResetAtShutdown([] { dic.clear(); }), true);
+  (void)resetAtShutdown;
   return dic;
 }
 

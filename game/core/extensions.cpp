@@ -46,8 +46,6 @@ void RectTransformExtensions::SetAnchor(lb::RectTransform* r, AnchorPresets pres
   r->SetAnchors(p, p);
 }
 
-bool StaticUtlis::FloatIsZero(float num) { return std::fabs(num) < 0.001f; }
-
 bool RendererExtension::IsVisibleFrom(const lb::RectTransform* rectTransform, const lb::Camera* camera) {
   if (!rectTransform || !camera) return false;
   lb::Vector3 corners[4];

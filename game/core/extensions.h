@@ -1,6 +1,7 @@
 #pragma once
 // Small position helpers used across the game.
 #include "engine/core/math.h"
+#include "game/core/static_utlis.h"
 
 namespace lb {
 class Transform;
@@ -30,10 +31,6 @@ struct RectTransformExtensions {
   // Anchored position = the offsets; both anchors at the preset's point of the parent.
   static void SetAnchor(lb::RectTransform* r, AnchorPresets preset, float offsetX = 0, float offsetY = 0);
   static lb::Vector2 AnchorPoint(AnchorPresets preset);
-};
-
-struct StaticUtlis {
-  static bool FloatIsZero(float num);
 };
 
 struct RendererExtension {

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/static_reset.h"
 
 #include <atomic>
 #include <cxxabi.h>
@@ -76,9 +77,8 @@ protected:
   MonoSingleton() {
     bAppQuitting = false;
     // A new engine is a new run of the application: it starts with no instance.
-    if (lb::Engine::HasCurrent())
-      lb::Engine::Current().EnsureHook("singleton:" + core_detail::FullTypeName<T>(), lb::FramePhase::Shutdown,
-                                       [] { ResetForTests(); });
+    static const bool resetAtShutdown = (lb::ResetAtShutdown([] { ResetForTests(); }), true);
+    (void)resetAtShutdown;
   }
   ~MonoSingleton() override { bAppQuitting = true; }
 

@@ -1,6 +1,7 @@
 #include "game/core/time_module.h"
 
 #include "engine/core/log.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/time.h"
 #include "game/core/mono_assist.h"
 
@@ -47,7 +48,7 @@ void DAQTimer::HookDelay() {
 void DAQTimer::Start() {
   if (runToggle_) return;
   runToggle_ = true;
-  startTime_ = Clock::now();
+  startTime_ = lb::Time::timeAsDouble();
   HookDelay();
 }
 
@@ -55,7 +56,7 @@ void DAQTimer::StartByCoverTime(float runTime) {
   if (runToggle_) return;
   runTime_ = runTime;
   runToggle_ = true;
-  startTime_ = Clock::now();
+  startTime_ = lb::Time::timeAsDouble();
   HookDelay();
 }
 
@@ -87,7 +88,7 @@ void DAQTimer::TickRoutine() {
 
 void DAQTimer::Pause() {
   runToggle_ = false;
-  pauseTime_ = Clock::now();
+  pauseTime_ = lb::Time::timeAsDouble();
   if (onPause_) onPause_(*this);
 }
 
@@ -98,7 +99,7 @@ void DAQTimer::Stop() {
   bool wasLive = runToggle_ || isHangLauncher_ || delayHooked_;
   runToggle_ = false;
   if (!wasLive) return;
-  stopTime_ = Clock::now();
+  stopTime_ = lb::Time::timeAsDouble();
   if (MonoAssist* assist = MonoAssist::Instance()) {
     assist->RemoveEventUpdate(TickHook());
     if (delayHooked_) assist->RemoveEventUpdate(DelayHook());
@@ -110,16 +111,31 @@ void DAQTimer::Stop() {
 }
 
 double DAQTimer::RunningTimeForStop_Milliseconds() const {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(stopTime_ - startTime_);
-  return static_cast<double>(ms.count());
+  return std::trunc((stopTime_ - startTime_) * 1000.0);
 }
 
+namespace {
+TimeModule* gInstance = nullptr;
+}  // namespace
+
 TimeModule* TimeModule::Instance() {
-  static TimeModule* instance = new TimeModule();  // lives for the run
-  return instance;
+  // The registry lives for the run: its timers and its listeners end with the engine.
+  static const bool resetAtShutdown = (lb::ResetAtShutdown([] {
+                                         delete gInstance;
+                                         gInstance = nullptr;
+                                       }),
+                                       true);
+  (void)resetAtShutdown;
+  if (!gInstance) gInstance = new TimeModule();
+  return gInstance;
 }
 
 TimeModule::TimeModule() { EventRegister(); }
+
+TimeModule::~TimeModule() {
+  EventCenter::RemoveListener(EventEnum::Timer_Create, EventAction(&createKey_, nullptr));
+  EventCenter::RemoveListener(EventEnum::Timer_Destroy, EventAction(&destroyKey_, nullptr));
+}
 
 void TimeModule::EventRegister() {
   EventCenter::AddListener(EventEnum::Timer_Create, EventAction(&createKey_, [this](const std::any& o) { OnCreateTimer(o); }));

@@ -5,7 +5,6 @@
 #include "game/core/delegate.h"
 #include "game/core/event_center.h"
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,8 +47,6 @@ private:
 
 class DAQTimer : public std::enable_shared_from_this<DAQTimer> {
 public:
-  using Clock = std::chrono::system_clock;
-
   explicit DAQTimer(std::shared_ptr<DAQCreateTimerInfo> info);
 
   const std::shared_ptr<DAQCreateTimerInfo>& TimerInfo() const { return timerInfo_; }
@@ -57,9 +54,11 @@ public:
   float CurrentDelayTime() const { return currentDelayTime_; }
   float RunTime() const { return runTime_; }
   int TickCount() const { return tickCount_; }
-  Clock::time_point StartTime() const { return startTime_; }
-  Clock::time_point StopTime() const { return stopTime_; }
-  Clock::time_point PauseTime() const { return pauseTime_; }
+  // When it was last started, stopped and paused, in seconds of game time (the clock its
+  // ticks count in, so a run's length agrees with its ticks and repeats in simulation).
+  double StartTime() const { return startTime_; }
+  double StopTime() const { return stopTime_; }
+  double PauseTime() const { return pauseTime_; }
   const TimerCallBack& OnStop() const { return onStop_; }
   const TimerCallBack& OnPause() const { return onPause_; }
   bool IsHangLauncher() const { return isHangLauncher_; }
@@ -85,7 +84,7 @@ private:
   float currentDelayTime_ = 0;
   float runTime_ = 0;
   int tickCount_ = 0;
-  Clock::time_point startTime_{}, stopTime_{}, pauseTime_{};
+  double startTime_ = 0, stopTime_ = 0, pauseTime_ = 0;
   TimerCallBack onStop_, onPause_;
   bool isHangLauncher_ = false;
   bool delayHooked_ = false;
@@ -95,6 +94,7 @@ private:
 class TimeModule {
 public:
   static TimeModule* Instance();
+  ~TimeModule();
   const std::map<std::string, std::shared_ptr<DAQTimer>>& timerDictionary() const { return timers_; }
 
 protected:

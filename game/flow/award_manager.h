@@ -3,10 +3,11 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 
 class AwardManager : public lb::Component {
 public:
-  static AwardManager* Instance;
+  static inline lb::InstancePtr<AwardManager> Instance;
   std::string nextsong;
   bool showAward = true;
 

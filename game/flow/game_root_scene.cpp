@@ -5,7 +5,6 @@
 #include "game/flow/game_manager.h"
 #include "game/gameplay/point_count.h"
 
-GameRootScene* GameRootScene::Instance = nullptr;
 
 void GameRootScene::Awake() {
   lb::Log::Info("In Game Root Scene");

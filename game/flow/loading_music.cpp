@@ -10,7 +10,6 @@
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
-LoadingMusic* LoadingMusic::Instance = nullptr;
 
 namespace {
 void Event(const char* value) { RLAdsManager::Instance()->DotEvent("game_play_loading", "view_state", value); }

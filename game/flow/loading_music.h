@@ -9,10 +9,11 @@
 #include "engine/core/rect_transform.h"
 #include "engine/tween/tween.h"
 #include "game/gameplay/view_slots.h"
+#include "engine/core/static_reset.h"
 
 class LoadingMusic : public lb::Component {
 public:
-  static LoadingMusic* Instance;
+  static inline lb::InstancePtr<LoadingMusic> Instance;
 
   lb::Ref<lb::RectTransform> bg, progressLine;
   lb::Ref<TextSlot> text, DifficultyText, MusicName, SingerName;

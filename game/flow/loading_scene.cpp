@@ -12,7 +12,6 @@
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
-LoadingScene* LoadingScene::Instance = nullptr;
 
 namespace {
 void Event(const char* value) { RLAdsManager::Instance()->DotEvent("startAPP_loading", "view_state", value); }

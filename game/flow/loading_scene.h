@@ -10,10 +10,11 @@
 #include "engine/core/rect_transform.h"
 #include "engine/tween/tween.h"
 #include "game/gameplay/view_slots.h"
+#include "engine/core/static_reset.h"
 
 class LoadingScene : public lb::Component {
 public:
-  static LoadingScene* Instance;
+  static inline lb::InstancePtr<LoadingScene> Instance;
   static constexpr float kStartWidth = 7, kSongWidth = 569.8f, kFullWidth = 814;
 
   lb::Ref<lb::RectTransform> progressTs;

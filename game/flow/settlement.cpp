@@ -17,10 +17,8 @@
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
-Settlement* Settlement::Instance = nullptr;
 // Becomes RatingPopup.Show; until it exists the popup closes at once.
 std::function<void(Settlement*)> Settlement::OpenRatingPopup = [](Settlement* s) { s->AfterCheckReview(); };
-AwardManager* AwardManager::Instance = nullptr;
 
 namespace {
 
@@ -161,7 +159,7 @@ void Settlement::Settle() {
   RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", status, "level_name", name});
   RLAdsManager::Instance()->DotEvent("UE", "view_show", status);
 
-  if (!awardManager) awardManager = AwardManager::Instance;
+  if (!awardManager) awardManager = AwardManager::Instance.get();
   if (awardManager) awardManager->SetAward();
   RLAdsManager::Instance()->ShowInters(status, [this] { AfterShowInters(); }, [this] { AfterShowInters(); });
 }

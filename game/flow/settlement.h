@@ -12,10 +12,11 @@
 #include "engine/core/rect_transform.h"
 #include "game/flow/award_manager.h"
 #include "game/gameplay/view_slots.h"
+#include "engine/core/static_reset.h"
 
 class Settlement : public lb::Component {
 public:
-  static Settlement* Instance;
+  static inline lb::InstancePtr<Settlement> Instance;
   // Opens the rating popup, which comes back to AfterCheckReview when it closes.
   static std::function<void(Settlement*)> OpenRatingPopup;
 

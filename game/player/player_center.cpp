@@ -12,7 +12,6 @@
 
 using namespace std::chrono;
 
-PlayerCenter* PlayerCenter::Instance = nullptr;
 std::function<sys_days()> PlayerCenter::UtcToday = [] { return floor<days>(system_clock::now()); };
 std::function<void(EnumSkinType)> PlayerCenter::ApplyBallSkin;
 

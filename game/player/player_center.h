@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/tables/rows.h"
+#include "engine/core/static_reset.h"
 
 using EnumSkinType = Tessel::Excel2Json::Export::EnumSkinType;
 
@@ -26,7 +27,7 @@ EnumSkinType SkinTypeFromName(const std::string& name);
 
 class PlayerCenter {
 public:
-  static PlayerCenter* Instance;
+  static inline lb::InstancePtr<PlayerCenter> Instance;
 
   // Files in the persistent data folder that hold this week's and this month's best scores.
   static constexpr const char* kWeekFile = "weekscore.json";

@@ -120,6 +120,34 @@ TEST_F(TimerTest, StoppedDuringItsDelayItStaysQuietAndARestartWaitsTheWholeDelay
   EXPECT_GE(timer->RunningTimeForStop_Milliseconds(), 0.0);
 }
 
+TEST_F(TimerTest, ItsRunningTimeIsTheGameTimeFromStartToStop) {
+  EventCenter::Dispatch(EventEnum::Timer_Create, Request("measured", 10.f));
+  timer->StartByCoverTime(0);
+  engine.RunSeconds(1.5);
+  lb::Time::SetTimeScale(0);  // a paused game adds frames but no game time
+  engine.RunSeconds(2);
+  lb::Time::SetTimeScale(1);
+  timer->Stop();
+  EXPECT_NEAR(timer->RunningTimeForStop_Milliseconds(), 1500, 1);
+}
+
+TEST(TimerRunTest, ANewEngineStartsWithAnEmptyRegistryThatStillHearsTheBus) {
+  {
+    lb::Engine first(lb::EngineConfig{.simulated = true});
+    TimeModule::Instance();
+    EventCenter::Dispatch(EventEnum::Timer_Create, std::make_shared<DAQCreateTimerInfo>("old", nullptr, [](DAQTimer&) {}, 1.f));
+    EXPECT_EQ(TimeModule::Instance()->timerDictionary().count("old"), 1u);
+  }
+  lb::Engine second(lb::EngineConfig{.simulated = true});
+  EXPECT_TRUE(TimeModule::Instance()->timerDictionary().empty());
+  std::shared_ptr<DAQTimer> made;
+  EventCenter::Dispatch(EventEnum::Timer_Create, std::make_shared<DAQCreateTimerInfo>(
+                                                     "new", [&](const std::shared_ptr<DAQTimer>& t) { made = t; }, [](DAQTimer&) {}, 1.f));
+  EXPECT_TRUE(made);
+  EXPECT_EQ(TimeModule::Instance()->timerDictionary().size(), 1u);
+  EventCenter::Dispatch(EventEnum::Timer_Destroy, made->TimerInfo());
+}
+
 class MonoAssistTest : public CoreFixture {};
 
 TEST_F(MonoAssistTest, OneTimeActionsRunOnceWhenTheirTimeIsUpIncludingOnesAddedMeanwhile) {

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -110,6 +111,23 @@ TEST(TextLayoutTest, WrapsAlignsAndReadsRichTags) {
   EXPECT_EQ(rich.pieces[1].utf8, "b");
   EXPECT_EQ(rich.pieces[2].pixelSize, 80);
   EXPECT_EQ(text::StripTags("a<color=red>b</color><bogus>"), "ab<bogus>");  // unknown tags stay readable
+}
+
+}  // namespace
+}  // namespace lb::testing
+
+namespace lb::testing {
+namespace {
+
+TEST(TextLayoutTest, ASizeTagThatIsNotANumberIsLoggedAndDrawnAsWritten) {
+  LogCapture log;
+  text::Style st;
+  st.pixelSize = 40;
+  text::Layout laid = text::LayOut(*Font::Default(), "<size=big>x", st, 2000, 0);
+  EXPECT_TRUE(log.Contains("<size=big> is not a size"));
+  std::string drawn;
+  for (const auto& p : laid.pieces) drawn += p.utf8;
+  EXPECT_EQ(drawn, "<size=big>x");
 }
 
 }  // namespace
