@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/object_storage.h"
+#include "engine/net/uri.h"
 #include "engine/storage/file_io.h"
 
 namespace fs = std::filesystem;
@@ -57,22 +58,6 @@ bool Sha256File(const fs::path& file, std::string* hex, uint64_t* size) {
   crypto_hash_sha256_final(&st, out);
   *hex = Hex(out, sizeof out);
   return !bad;
-}
-
-// RFC 3986 unreserved characters stay; everything else is %XX (the form SigV4 signs).
-std::string UriEncode(std::string_view s, bool keepSlash) {
-  static const char* d = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || (keepSlash && c == '/')) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += d[c >> 4];
-      out += d[c & 15];
-    }
-  }
-  return out;
 }
 
 bool IsLoopbackHost(const std::string& host) {

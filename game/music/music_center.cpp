@@ -6,6 +6,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/net/uri.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/persistent_data.h"
 #include "engine/storage/player_prefs.h"
 #include "game/music/addressable_helper.h"
 #include "game/music/sound_manager.h"
@@ -35,6 +38,41 @@ std::vector<MusicInfoPtr> ParseTable(const std::string& text, const std::string&
     } catch (const std::exception& e) {
       throw std::runtime_error(where + ": record " + std::to_string(i) + ": " + e.what());
     }
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+bool PlainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+// The songs the player imported (<data>/mysongs/songs.json), their files addressed where they
+// lie. The list is the player's own file, still read as outside input: a row with a bad id
+// or a file name that is not plain is left out with a line.
+std::vector<MusicInfoPtr> MySongs() {
+  const std::string dir = lb::PersistentDataPath() + "/mysongs/";
+  auto text = lb::ReadFile(dir + "songs.json");
+  if (!text) return {};
+  std::vector<MusicInfoPtr> rows;
+  try {
+    rows = ParseTable(*text, dir + "songs.json");
+  } catch (const std::exception& e) {
+    lb::Log::Error("your imported songs cannot be listed: {0}", e.what());
+    return {};
+  }
+  std::vector<MusicInfoPtr> out;
+  for (auto& info : rows) {
+    if (info->musicId.size() != 5 || !PlainName(info->musicFile) || !PlainName(info->coverFile) ||
+        !PlainName(info->json_vusk)) {
+      lb::Log::Error("{0}songs.json: the song \"{1}\" names files outside its folder; it is left out", dir,
+                     info->musicId);
+      continue;
+    }
+    info->musicFile = lb::FileUrl(dir + info->musicFile);
+    info->coverFile = lb::FileUrl(dir + info->coverFile);
+    info->json_vusk = lb::FileUrl(dir + info->json_vusk);
     out.push_back(std::move(info));
   }
   return out;
@@ -197,6 +235,12 @@ lb::Routine MusicCenter::InitLoadingInfo() {
       Admit(info, n);
       if (!wasIn && MusicList.Count() == 1 && NewPlayerMusic.empty()) NewPlayerMusic = info->musicId;
     }
+  }
+  // The player's own songs come after the designed catalogue and never shadow one of its songs.
+  for (auto& info : MySongs()) {
+    if (MusicList.Contains(info->musicId)) continue;
+    MusicInfos.push_back(info);
+    Admit(info, static_cast<int32_t>(MusicInfos.size() - 1));
   }
   if (!NewPlayerMusic.empty() && Hooks.setNewPlayerMusic) Hooks.setNewPlayerMusic(NewPlayerMusic);
 

@@ -56,7 +56,13 @@ std::string NextSongId(const std::set<std::string>& taken, const fs::path& myson
   for (int n = 1; n <= 999; ++n) {
     char id[8];
     std::snprintf(id, sizeof id, "MY%03d", n);
-    if (!used.count(id) && !fs::exists(mysongsDir / (std::string(id) + ".json"))) return id;
+    // A download cache may still hold an earlier song's files under the id: never reuse it.
+    const fs::path cache = mysongsDir.parent_path() / "Download";
+    bool cached = false;
+    for (const char* sub : {"bgm", "fm", "json"})
+      for (const char* ext : {".json", ".png", ".ogg", ".wav", ".flac", ".mp3"})
+        cached |= fs::exists(cache / sub / (std::string(id) + ext));
+    if (!used.count(id) && !cached && !fs::exists(mysongsDir / (std::string(id) + ".json"))) return id;
   }
   throw ImportError("no free song id left: 999 songs are imported already");
 }
