@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "game/sdk/app_config.h"
+#include "game/sdk/cloud_archive.h"
 #include "game/sdk/demo_sdk.h"
 #include "game/sdk/sdk_platform.h"
 
@@ -584,7 +585,7 @@ CloudArchiveServer* TandriSdk::LocalServer() const {
 void TandriSdk::InitializeLocalHostCloudArchiveServer() {
   if (!UseLocalHostCloudArchiveServer()) return;
   Log("[TandriSdk] 渠道：" + ToString(Channel()) + " 不支持云存档功能改用本地云存档服务器");
-  _localHostCloudArchiveServer = gLocalServerProvider ? gLocalServerProvider() : nullptr;
+  _localHostCloudArchiveServer = gLocalServerProvider ? gLocalServerProvider() : LocalHostCloudArchiveServer::Get();
   if (!_localHostCloudArchiveServer) {
     Log("[TandriSdk] no local archive server in this build; archive calls go to the channel defaults");
     return;
