@@ -39,9 +39,10 @@ function(lb_library name)
   lb_warnings(${name})
 endfunction()
 
-# lb_test(NAME LABEL label SOURCES ... LIBS ...): a GoogleTest program whose cases ctest lists one by one.
+# lb_test(NAME LABEL label SOURCES ... LIBS ... [FIXTURES f]): a GoogleTest program whose cases
+# ctest lists one by one; FIXTURES names ctest fixtures its cases need (peers started by tests).
 function(lb_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT;FIXTURES" "SOURCES;LIBS" ${ARGN})
   if(NOT A_LABEL)
     set(A_LABEL unit)
   endif()
@@ -52,8 +53,12 @@ function(lb_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE LB_SOURCE_DIR="${LB_ROOT}" LB_BINARY_DIR="${CMAKE_BINARY_DIR}")
   lb_warnings(${name})
+  set(fixture_props)
+  if(A_FIXTURES)
+    set(fixture_props FIXTURES_REQUIRED ${A_FIXTURES})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT})
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ${fixture_props})
 endfunction()
 
 # lb_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program in build/bin.

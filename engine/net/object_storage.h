@@ -65,6 +65,7 @@ struct ObjectStoreSettings {
   std::string bucket, region, secretId, secretKey;
   std::string caFile;  // an extra CA bundle for a self-hosted store; empty: the system's
   long timeoutSeconds = 120;
+  int listPageSize = 1000;  // keys per listing request (the S3 maximum)
   bool debugLog = false;  // one line per request (method, key, status), never headers
 };
 

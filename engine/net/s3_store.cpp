@@ -220,7 +220,7 @@ public:
       // Parameters in name order: the order SigV4 signs them in.
       std::string query;
       if (!token.empty()) query += "continuation-token=" + UriEncode(token, false) + "&";
-      query += "list-type=2&max-keys=1000&prefix=" + UriEncode(prefix, false);
+      query += "list-type=2&max-keys=" + std::to_string(s_.listPageSize) + "&prefix=" + UriEncode(prefix, false);
       Transfer t;
       ObjectResult r = Perform("GET", BucketUrl() + "?" + query, kEmptySha256, &t, {}, prefix);
       if (!r.ok()) return r;
