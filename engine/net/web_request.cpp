@@ -180,7 +180,7 @@ WebRequestPtr WebRequest::GetAudioClip(std::string url, AudioType type) {
 
 bool WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
   if (name.empty() || HasControlChars(name) || HasControlChars(value) || name.find(':') != std::string::npos) {
-    Log::Error("Web request to {0}: header \"{1}\" refused (empty, or a line break or colon in it)", url_, name);
+    Log::Error("Web request to {0}: header \"{1}\" refused (empty, or a line break or colon in it)", RedactedUrl(url_), name);
     return false;
   }
   for (auto& [n, v] : requestHeaders_) {
@@ -251,6 +251,18 @@ void WebRequest::Abort() {
 
 size_t WebRequestAccess::OnBody(char* p, size_t size, size_t n, void* user) {
   auto* r = static_cast<WebRequest*>(user);
+  const uint64_t total = r->received_ + size * n;
+  // Returning less than was given makes curl end the transfer with a write error.
+  if (r->maxBodyBytes_ > 0 && total > r->maxBodyBytes_) {
+    r->refusedBody_ = "the body is larger than the cap of " + std::to_string(r->maxBodyBytes_) + " bytes";
+    return 0;
+  }
+  // A decoded (compressed) body is longer than the length on the wire; a plain one may not be.
+  if (r->expectedBytes_ > 0 && total > r->expectedBytes_ && !r->headers_.count("content-encoding")) {
+    r->refusedBody_ = "the body is longer than its announced " + std::to_string(r->expectedBytes_) + " bytes";
+    return 0;
+  }
+  r->received_ = total;
   r->handler_->ReceiveData(reinterpret_cast<const uint8_t*>(p), size * n);
   return size * n;
 }
@@ -262,6 +274,7 @@ size_t WebRequestAccess::OnHeader(char* p, size_t size, size_t n, void* user) {
     // A new response (after a redirect or a 100 Continue): only the last one's headers count.
     r->headers_.clear();
     r->headers_["status"] = Trim(line);
+    r->expectedBytes_ = 0;
     return size * n;
   }
   auto colon = line.find(':');
@@ -270,7 +283,14 @@ size_t WebRequestAccess::OnHeader(char* p, size_t size, size_t n, void* user) {
   std::string value = Trim(line.substr(colon + 1));
   auto& slot = r->headers_[name];
   slot = slot.empty() ? value : slot + ", " + value;
-  if (name == "content-length") r->expectedBytes_ = std::strtoull(value.c_str(), nullptr, 10);
+  if (name == "content-length") {
+    r->expectedBytes_ = std::strtoull(value.c_str(), nullptr, 10);
+    const bool redirect = r->headers_["status"].find(" 3") != std::string::npos;
+    if (r->maxBodyBytes_ > 0 && r->expectedBytes_ > r->maxBodyBytes_ && !redirect) {
+      r->refusedBody_ = "the announced body of " + value + " bytes is larger than the cap of " + std::to_string(r->maxBodyBytes_) + " bytes";
+      return 0;
+    }
+  }
   return size * n;
 }
 
@@ -300,6 +320,10 @@ void WebRequestAccess::Start(WebRequest& r) {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequestAccess::OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
   if (r.timeoutMs_ > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs_));
+  if (r.stallSeconds_ > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 32L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallSeconds_));
+  }
   if (r.method_ == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (r.method_ != "GET") {
@@ -335,7 +359,11 @@ void WebRequestAccess::Finish(WebRequest& r, CURLcode code) {
   curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
   const bool isHttp = effective && (std::string(effective).rfind("http", 0) == 0);
   r.responseCode_ = isHttp ? http : 0;
-  if (code != CURLE_OK) {
+  if (!r.refusedBody_.empty()) {
+    r.result_ = WebRequestResult::DataProcessingError;
+    r.error_ = r.refusedBody_;
+    r.handler_->error_ = r.refusedBody_;
+  } else if (code != CURLE_OK) {
     std::string detail = r.errorBuffer_[0] ? std::string(r.errorBuffer_) : std::string(curl_easy_strerror(code));
     r.result_ = WebRequestResult::ConnectionError;
     r.error_ = code == CURLE_OPERATION_TIMEDOUT ? "Request timeout (" + detail + ")" : detail;
@@ -413,6 +441,41 @@ bool WebRequests::WaitFor(const WebRequestPtr& request, double seconds) {
     MainThread::RunPending();
   }
   return true;
+}
+
+std::string RedactedUrl(const std::string& url) {
+  std::string out = url;
+  const auto scheme = out.find("://");
+  if (scheme != std::string::npos) {
+    const size_t start = scheme + 3;
+    const size_t end = out.find_first_of("/?#", start);
+    const size_t at = out.rfind('@', end == std::string::npos ? out.size() : end);
+    if (at != std::string::npos && at >= start) out.replace(start, at - start, "***");
+  }
+  const auto query = out.find('?');
+  if (query == std::string::npos) return out;
+  static const char* secret[] = {"token", "key", "sig", "secret", "pass", "auth", "credential"};
+  std::string rebuilt = out.substr(0, query + 1);
+  const size_t stop = out.find('#', query);
+  const std::string q = out.substr(query + 1, stop == std::string::npos ? std::string::npos : stop - query - 1);
+  size_t pos = 0;
+  while (pos <= q.size()) {
+    size_t amp = q.find('&', pos);
+    if (amp == std::string::npos) amp = q.size();
+    std::string pair = q.substr(pos, amp - pos);
+    const auto eq = pair.find('=');
+    const std::string name = Lower(pair.substr(0, eq));
+    for (const char* word : secret)
+      if (eq != std::string::npos && name.find(word) != std::string::npos) {
+        pair = pair.substr(0, eq + 1) + "***";
+        break;
+      }
+    rebuilt += pair;
+    if (amp < q.size()) rebuilt += '&';
+    pos = amp + 1;
+  }
+  if (stop != std::string::npos) rebuilt += out.substr(stop);
+  return rebuilt;
 }
 
 int WebRequests::InFlight() { return static_cast<int>(S().active.size()); }

@@ -50,6 +50,15 @@ public:
   void SetTimeoutMs(int ms) { timeoutMs_ = ms > 0 ? ms : 0; }
   int redirectLimit() const { return redirectLimit_; }
   void SetRedirectLimit(int n) { redirectLimit_ = n; }
+  // A transfer that moves fewer than 32 bytes a second for this many seconds (a stall, or a
+  // drip that would never finish) fails as a time-out. 0 turns the check off.
+  static constexpr int kDefaultStallSeconds = 15;
+  int stallTimeout() const { return stallSeconds_; }
+  void SetStallTimeout(int seconds) { stallSeconds_ = seconds > 0 ? seconds : 0; }
+  // The most body bytes taken; a longer body, or one announced longer, fails the request
+  // (DataProcessingError) instead of growing without bound. 0: no cap.
+  uint64_t maxBodyBytes() const { return maxBodyBytes_; }
+  void SetMaxBodyBytes(uint64_t bytes) { maxBodyBytes_ = bytes; }
 
   void SetDownloadHandler(std::shared_ptr<DownloadHandler> handler);
   DownloadHandler* downloadHandler() const { return handler_.get(); }
@@ -84,6 +93,9 @@ private:
   bool hasBody_ = false;
   int timeoutMs_ = 0;
   int redirectLimit_ = 32;
+  int stallSeconds_ = kDefaultStallSeconds;
+  uint64_t maxBodyBytes_ = 0;
+  std::string refusedBody_;  // why the body was refused while it arrived
   std::shared_ptr<DownloadHandler> handler_;
   std::vector<std::function<void(WebRequest&)>> onDone_;
 
@@ -98,7 +110,12 @@ private:
   std::string error_;
   std::map<std::string, std::string> headers_;  // lower-cased names
   uint64_t expectedBytes_ = 0;
+  uint64_t received_ = 0;
 };
+
+// The address with any user name, password and secret-looking query values replaced by
+// "***": the form every log line and message shows.
+std::string RedactedUrl(const std::string& url);
 
 // The transfer loop. The engine polls it in its Net phase; code without a frame loop
 // (tools, tests) can wait on it.

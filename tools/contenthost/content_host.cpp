@@ -15,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SendAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 std::string ContentType(const fs::path& p) {
   const std::string ext = p.extension().string();
   if (ext == ".ogg") return "audio/ogg";
@@ -63,6 +53,16 @@ std::string PercentDecode(const std::string& s, bool& ok) {
 }
 
 }  // namespace
+
+bool SendAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
 
 fs::path ResolveRequestPath(const fs::path& root, const std::string& target) {
   std::string path = target.substr(0, target.find_first_of("?#"));

@@ -49,6 +49,9 @@ private:
   std::map<std::string, int> counts_;
 };
 
+// Writes all n bytes to a socket; false once the peer has gone.
+bool SendAll(int fd, const char* data, size_t n);
+
 // The file under root that a request path names, or empty when it would leave root or is
 // not a plain file. Percent escapes are decoded first.
 std::filesystem::path ResolveRequestPath(const std::filesystem::path& root, const std::string& target);
