@@ -1,12 +1,18 @@
 #include "game/music/clip_loader.h"
 
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/music/asset_decoders.h"
-#include "game/music/plexa_web_loader.h"
-#include "game/music/remote_cache.h"
 
-ClipLoader::ClipLoader(UseTime onUse) : onUse_(std::move(onUse)) { MusicAssetDecoders::Install(); }
+namespace {
+lb::AudioClipPtr MakeClip(const std::string& id, std::span<const uint8_t> bytes, std::string& problem) {
+  return MusicAssetDecoders::DecodeClip(id, bytes, problem);
+}
+constexpr AssetKind<lb::AudioClipPtr> kAudio{"audio", &DownloadLimits::audioBytes, &MakeClip, "audio", true};
+}  // namespace
+
+ClipLoader::ClipLoader(UseTime onUse) : onUse_(std::move(onUse)), cache_(kAudio, Clips, _httpState, &_localState) {
+  MusicAssetDecoders::Install();
+}
 
 bool ClipLoader::HasClip(const std::string& id) const { return Clips.count(id) > 0; }
 
@@ -25,58 +31,14 @@ void ClipLoader::Hand(const std::string& id, const lb::AudioClipPtr& clip, const
 
 lb::Task<void> ClipLoader::LoadClipAsync(MusicClipInfo info, Success success, Success2 success2, float time, Fail fail) {
   const std::string id = info.MusicId;
-  const std::weak_ptr<bool> alive = alive_;
   if (auto held = GetClip(id)) {
     Hand(id, held, success, success2, time, false);
-    co_return;
+    return lb::Task<void>::Completed();
   }
-  if (info.AddressType == AddressType::Http) {
-    if (info.CachePath.empty()) {
-      lb::Log::Error("{0}: the audio address \"{1}\" cannot be loaded", id, info.HttpPath);
-      if (fail) fail();
-      co_return;
-    }
-    if (!_httpState.count(id)) _httpState[id] = Download(info, fail);
-    lb::Task<void> pending = _httpState[id];
-    co_await pending;
-    if (alive.expired()) co_return;  // the catalogue went while the download ran: nothing to hand out
-    auto it = _httpState.find(id);
-    if (it != _httpState.end() && it->second.IsCompleted()) _httpState.erase(it);
-    if (auto clip = GetClip(id)) Hand(id, clip, success, success2, time, true);
-    co_return;
-  }
-  if (!_localState.count(id)) _localState[id] = lb::Addressables::LoadAsync(info.AddressablePath, "audio");
-  lb::AssetHandle handle = _localState[id];
-  co_await handle;
-  if (alive.expired()) co_return;
-  auto clip = handle.Result<lb::AudioClip>();
-  if (!clip) co_return;  // a packaged load that yields nothing calls nothing
-  Clips[id] = clip;
-  Hand(id, clip, success, success2, time, true);
-}
-
-lb::Task<void> ClipLoader::Download(MusicClipInfo info, Fail fail) {
-  const std::string id = info.MusicId;
-  const RemoteSource source = RemoteCache::Pick(info.HttpPath, info.CachePath);
-  // Callbacks and the transfer are named locals: temporaries inside a co_await expression
-  // are not reliably destroyed by GCC 12.
-  const std::weak_ptr<bool> alive = alive_;
-  std::function<void(lb::DownloadHandlerAudioClip&)> onSuccess = [this, alive, id, source](lb::DownloadHandlerAudioClip& h) {
-    // The downloaded file is worth keeping even when nobody is left to play it.
-    RemoteCache::Keep(source, h.data());
-    if (alive.expired()) return;
-    auto clip = h.audioClip();
-    clip->SetName(id);
-    Clips[id] = clip;
-  };
-  PlexaWebLoader::Fail onFail = [this, alive, id, source, fail](RequestResultState) {
-    RemoteCache::DropBrokenCache(source, id);
-    if (alive.expired()) return;
-    _httpState.erase(id);
-    if (fail) fail();
-  };
-  lb::Task<void> transfer = PlexaWebLoader::LoadAsyncAudioClip(source.url, lb::AudioType::MPEG, onSuccess, onFail);
-  co_await transfer;
+  AssetSource src{id, info.AddressType, info.HttpPath, info.CachePath, info.AddressablePath};
+  return cache_.Load(std::move(src), [this, id, success, success2, time](const lb::AudioClipPtr& clip) {
+    Hand(id, clip, success, success2, time, true);
+  }, std::move(fail));
 }
 
 void ClipLoader::Release(const std::string& id) {

@@ -10,6 +10,7 @@
 #include "engine/content/addressables.h"
 #include "engine/core/task.h"
 #include "game/music/asset_info.h"
+#include "game/music/cached_loader.h"
 
 class ClipLoader {
 public:
@@ -27,15 +28,15 @@ public:
   bool HasClip(const std::string& id) const;
   lb::AudioClipPtr GetClip(const std::string& id) const;
   void Release(const std::string& id);
+  // Why the song's audio last failed to load, naming the address or file; empty when it has not.
+  std::string Problem(const std::string& id) const { return cache_.Problem(id); }
 
   std::unordered_map<std::string, lb::AudioClipPtr> Clips;
   std::unordered_map<std::string, lb::Task<void>> _httpState;
   std::unordered_map<std::string, lb::AssetHandle> _localState;
 
 private:
-  lb::Task<void> Download(MusicClipInfo info, Fail fail);
   void Hand(const std::string& id, const lb::AudioClipPtr& clip, const Success& s, const Success2& s2, float time, bool recordUse);
   UseTime onUse_;
-  // A run can end with a load in flight: its continuation looks here before touching the loader.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  CachedLoader<lb::AudioClipPtr> cache_;
 };

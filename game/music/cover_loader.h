@@ -9,6 +9,7 @@
 #include "engine/core/task.h"
 #include "engine/render/texture.h"
 #include "game/music/asset_info.h"
+#include "game/music/cached_loader.h"
 
 class CoverLoader {
 public:
@@ -24,14 +25,12 @@ public:
   bool HasTextures(const std::string& id) const;
   // The held texture, or null.
   std::shared_ptr<lb::Texture2D> GetTexture(const std::string& id) const;
+  std::string Problem(const std::string& id) const { return cache_.Problem(id); }
 
   std::unordered_map<std::string, std::shared_ptr<lb::Texture2D>> Textures;
   std::unordered_map<std::string, lb::Task<void>> _httpLoaderState;
   std::unordered_map<std::string, lb::AssetHandle> _localLoaderState;
 
 private:
-  lb::Task<void> Load(CoverInfo info, Success success, Fail fail);
-  lb::Task<void> Download(CoverInfo info, Fail fail);
-  // A run can end with a load in flight: its continuation looks here before touching the loader.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  CachedLoader<std::shared_ptr<lb::Texture2D>> cache_;
 };

@@ -1,5 +1,6 @@
 #include "game/music/music_center.h"
 
+#include <optional>
 #include <sstream>
 
 #include "engine/content/resources.h"
@@ -9,8 +10,10 @@
 #include "engine/net/uri.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/persistent_data.h"
+#include "engine/net/web_request.h"
 #include "engine/storage/player_prefs.h"
 #include "game/music/addressable_helper.h"
+#include "game/music/remote_content.h"
 #include "game/music/sound_manager.h"
 #include "game/tables/all_tables.h"
 
@@ -206,8 +209,10 @@ lb::Routine MusicCenter::InitLoadingInfo() {
   CoverLoader = std::make_unique<::CoverLoader>();
   MusicJsonLoader = std::make_unique<::MusicJsonLoader>();
 
+  lb::Log::Info("remote content from {0} ({1})", lb::RedactedUrl(RemoteContent::BaseUrl()), RemoteContent::BaseUrlSource());
   MusicInfos.clear();
   infos.clear();
+  tableProblem.clear();
   std::string url;
   try {
     url = SongLibUrl();
@@ -216,8 +221,10 @@ lb::Routine MusicCenter::InitLoadingInfo() {
     MusicInfos = ParseTable(*text, url);
     infos = ParseTable(*text, url);
   } catch (const std::exception& e) {
-    // No songs rather than a crash: the loading screen sees an empty catalogue.
-    lb::Log::Error("the song table cannot be read: {0}", e.what());
+    // No songs rather than a crash: the loading screen sees an empty catalogue and says why.
+    const auto file = url.empty() ? std::nullopt : lb::Resources::ResolvePath(url, lb::Resources::TextExtensions());
+    tableProblem = "the song table " + (file ? file->string() : url) + " cannot be read: " + e.what();
+    lb::Log::Error("{0}", tableProblem);
     MusicInfos.clear();
     infos.clear();
   }

@@ -72,6 +72,8 @@ public:
   std::unordered_map<std::string, float> _clipUseTimeDictionary;
   std::vector<std::shared_ptr<MusicClipInfo>> relese_clipInfos;
   float AUTO_CHECK_DELAY = 60.f;
+  // Why the last build found no song table (names the file); empty when it read one.
+  std::string tableProblem;
   std::string NewPlayerMusic;
 
 private:

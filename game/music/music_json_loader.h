@@ -8,13 +8,14 @@
 #include "engine/content/addressables.h"
 #include "engine/core/task.h"
 #include "game/music/asset_info.h"
+#include "game/music/cached_loader.h"
 
 class MusicJsonLoader {
 public:
   using Success = std::function<void(const std::string&)>;
   using Fail = std::function<void()>;
 
-  MusicJsonLoader() = default;
+  MusicJsonLoader();
   MusicJsonLoader(const MusicJsonLoader&) = delete;
   MusicJsonLoader& operator=(const MusicJsonLoader&) = delete;
 
@@ -22,13 +23,12 @@ public:
   lb::Task<void> LoadJsonAsync(MusicJsonInfo info, Success success = {}, Fail fail = {});
   bool HasJson(const std::string& id) const;
   std::string GetJson(const std::string& id) const;
+  std::string Problem(const std::string& id) const { return cache_.Problem(id); }
 
   std::unordered_map<std::string, std::string> Jsons;
   std::unordered_map<std::string, lb::Task<void>> _loadingState;
   std::unordered_map<std::string, lb::AssetHandle> _localState;
 
 private:
-  lb::Task<void> Download(MusicJsonInfo info, Fail fail);
-  // A run can end with a load in flight: its continuation looks here before touching the loader.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  CachedLoader<std::string> cache_;
 };

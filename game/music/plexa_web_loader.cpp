@@ -9,7 +9,7 @@ lb::Task<void> Run(lb::WebRequestPtr request, std::function<void(H&)> success, P
   lb::Task<void> sent = request->SendAsync();
   co_await sent;
   if (request->result() != lb::WebRequestResult::Success) {
-    lb::Log::Warning("download failed: {0}: {1}", request->url(), request->error());
+    lb::Log::Warning("download failed: {0}: {1}", lb::RedactedUrl(request->url()), request->error());
     if (fail) fail(RequestResultState::Error);
     co_return;
   }

@@ -150,7 +150,8 @@ void BuildFromResource() {
   try {
     TableHelper::CreateAllTable(*text, Config::FileType == JsonFileType::Base64);
   } catch (const std::exception& e) {
-    lb::Log::Error("{0}: the design tables cannot be read: {1}", kResource, e.what());
+    const auto file = lb::Resources::ResolvePath(kResource, lb::Resources::TextExtensions());
+    lb::Log::Error("{0}: the design tables cannot be read: {1}", file ? file->string() : std::string(kResource), e.what());
   }
 }
 

@@ -1,0 +1,154 @@
+// Every loader against a content host that misbehaves: whatever the fault, the request fails
+// with nothing cached and nothing held, frames keep running meanwhile, and the next request
+// after the fault has gone loads the asset.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "music_fixture.h"
+#include "tests/support/fault_server.h"
+
+namespace lbtest {
+namespace {
+
+using Fault = FaultServer::Fault;
+
+enum class Kind { Clip, Cover, BeatMap };
+struct Asset {
+  Kind kind;
+  const char* id;
+  const char* path;  // on the host, and under the cache folder
+};
+void PrintTo(const Asset& a, std::ostream* os) { *os << a.path; }
+constexpr Asset kAssets[] = {
+    {Kind::Clip, "PT001", "bgm/PT001.ogg"},
+    {Kind::Cover, "EN003", "fm/EN003.png"},
+    {Kind::BeatMap, "ES001", "json/ES001.json"},
+};
+
+class LoaderFaultsBase : public MusicTest {
+protected:
+  LoaderFaultsBase() : MusicTest(true), server_(BuiltContent() / "remote") {
+    saved_ = DownloadLimits::Current();
+    DownloadLimits::Current().stallSeconds = 1;
+    DownloadLimits::Current().audioBytes = 4 << 20;
+    DownloadLimits::Current().coverBytes = DownloadLimits::Current().beatMapBytes = 1 << 20;
+    RemoteContent::SetBaseUrl(server_.BaseUrl());
+    if (fs::exists(BuiltContent() / "aa" / "catalog.json")) center_ = BuildCatalogue();
+  }
+  ~LoaderFaultsBase() override { DownloadLimits::Current() = saved_; }
+  void SetUp() override { ASSERT_TRUE(center_) << "the packaged content of this build is missing"; }
+
+  fs::path CacheFile(const Asset& a) {
+    const std::string folder = a.kind == Kind::Clip ? "bgm" : a.kind == Kind::Cover ? "fm" : "json";
+    return data_ / "Download" / folder / fs::path(a.path).filename();
+  }
+  bool Held(const Asset& a) {
+    switch (a.kind) {
+      case Kind::Clip: return center_->ClipLoader->HasClip(a.id);
+      case Kind::Cover: return center_->CoverLoader->HasTextures(a.id);
+      case Kind::BeatMap: return center_->MusicJsonLoader->HasJson(a.id);
+    }
+    return false;
+  }
+  struct Outcome {
+    int ok = 0, fail = 0;
+    long long framesWhileLoading = 0;
+  };
+  // One request, run until it has called back.
+  Outcome Load(const Asset& a) {
+    auto out = std::make_shared<Outcome>();
+    auto ok = [out](auto&&...) { ++out->ok; };
+    auto fail = [out] { ++out->fail; };
+    switch (a.kind) {
+      case Kind::Clip: center_->ClipLoader->LoadClipAsync(**center_->_clipInfos.Find(a.id), ok, {}, 0, fail); break;
+      case Kind::Cover: center_->CoverLoader->LoadTextureAsync(**center_->_covers.Find(a.id), ok, fail); break;
+      case Kind::BeatMap: center_->MusicJsonLoader->LoadJsonAsync(**center_->_jsonInfos.Find(a.id), ok, fail); break;
+    }
+    EXPECT_TRUE(RunUntil([&] {
+      ++out->framesWhileLoading;
+      return out->ok + out->fail > 0;
+    }));
+    lb::BackgroundWorker::WaitIdle();
+    return *out;
+  }
+
+  DownloadLimits saved_;
+  FaultServer server_;
+  std::unique_ptr<MusicCenter> center_;
+};
+
+class LoaderFaults : public LoaderFaultsBase, public ::testing::WithParamInterface<std::tuple<Asset, Fault>> {};
+
+TEST_P(LoaderFaults, NothingBadIsKeptAndTheNextTryRecovers) {
+  const auto [asset, fault] = GetParam();
+  server_.SetFault(std::string("/") + asset.path, fault);
+  const Outcome bad = Load(asset);
+  EXPECT_EQ(bad.fail, 1);
+  EXPECT_EQ(bad.ok, 0);
+  EXPECT_FALSE(Held(asset));
+  EXPECT_FALSE(fs::exists(CacheFile(asset)));
+  EXPECT_FALSE(fs::exists(CacheFile(asset).string() + ".tmp"));
+  // The frame loop went on while the host kept the request waiting.
+  if (fault == Fault::Hang || fault == Fault::Drip) {
+    EXPECT_GT(bad.framesWhileLoading, 20);
+  }
+
+  server_.SetFault(std::string("/") + asset.path, Fault::None);
+  const Outcome good = Load(asset);
+  EXPECT_EQ(good.ok, 1);
+  EXPECT_TRUE(Held(asset));
+  ASSERT_TRUE(fs::exists(CacheFile(asset)));
+  EXPECT_EQ(fs::file_size(CacheFile(asset)), fs::file_size(BuiltContent() / "remote" / asset.path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLoader, LoaderFaults,
+    ::testing::Combine(::testing::ValuesIn(kAssets),
+                       ::testing::Values(Fault::Refuse, Fault::Hang, Fault::NotFound, Fault::ServerError, Fault::Truncate,
+                                         Fault::CloseEarly, Fault::Drip, Fault::Corrupt, Fault::HtmlPage, Fault::RedirectToFile,
+                                         Fault::Oversize, Fault::Endless)),
+    [](const auto& info) {
+      const Asset a = std::get<0>(info.param);
+      const char* kind = a.kind == Kind::Clip ? "Clip" : a.kind == Kind::Cover ? "Cover" : "BeatMap";
+      return std::string(kind) + "_" + FaultServer::Name(std::get<1>(info.param));
+    });
+
+class LoaderStreaks : public LoaderFaultsBase {};
+
+TEST_F(LoaderStreaks, AFailureStreakIsLoggedOnceAndTheRecoveryOnceWithoutTheCredentials) {
+  RemoteContent::SetBaseUrl("http://lanebeat:hunter2@127.0.0.1:" + std::to_string(server_.Port()) + "/");
+  const Asset& clip = kAssets[0];
+  server_.SetFault("/bgm/PT001.ogg", Fault::ServerError);
+  lb::LogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Load(clip).fail, 1);
+  EXPECT_EQ(server_.RequestCount("/bgm/PT001.ogg"), 3);
+  EXPECT_EQ(log.Count("could not be loaded"), 1);
+  EXPECT_NE(center_->ClipLoader->Problem("PT001").find("500"), std::string::npos);
+  server_.SetFault("/bgm/PT001.ogg", Fault::None);
+  EXPECT_EQ(Load(clip).ok, 1);
+  EXPECT_EQ(log.Count("after 3 failed attempts"), 1);
+  EXPECT_TRUE(center_->ClipLoader->Problem("PT001").empty());
+  EXPECT_FALSE(log.Contains("hunter2"));
+  EXPECT_TRUE(log.Contains("***@127.0.0.1"));
+}
+
+// A cached beat map that is empty or not a beat map would lock the song for good.
+TEST_F(LoaderStreaks, AnEmptyOrUnreadableCachedBeatMapIsDroppedAndFetchedAgain) {
+  const Asset& map = kAssets[2];
+  for (const char* cached : {"", "<html>sign in</html>", "[]"}) {
+    SCOPED_TRACE(cached);
+    fs::create_directories(CacheFile(map).parent_path());
+    std::ofstream(CacheFile(map), std::ios::binary | std::ios::trunc) << cached;
+    const int before = server_.RequestCount("/json/ES001.json");
+    lb::LogCapture log;
+    EXPECT_EQ(Load(map).fail, 1);
+    EXPECT_TRUE(log.Contains(CacheFile(map).string()));
+    EXPECT_FALSE(fs::exists(CacheFile(map)));
+    EXPECT_EQ(Load(map).ok, 1);
+    EXPECT_EQ(server_.RequestCount("/json/ES001.json"), before + 1);
+    center_->MusicJsonLoader->Jsons.clear();
+  }
+}
+
+}  // namespace
+}  // namespace lbtest
