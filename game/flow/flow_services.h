@@ -50,6 +50,14 @@ public:
   virtual void LoadCover(const std::string& id, std::function<void(const std::string&)> ok) = 0;
   // A cover already loaded, or null.
   virtual std::shared_ptr<lb::Texture2D> CoverTexture(const std::string&) const { return nullptr; }
+  // Why the song's audio or beat map last failed to load, naming the address or file; empty
+  // when nothing has failed.
+  virtual std::string LoadProblem(const std::string&) const { return {}; }
+  // Why the design tables or the song table could not be read (naming the file); empty
+  // when they were.
+  virtual std::string ContentProblem() const { return {}; }
+  // Remote songs and covers come over the network (false when they are files on this machine).
+  virtual bool NeedsNetwork() const { return true; }
 
   // Sound manager.
   virtual void InitSound() = 0;

@@ -106,7 +106,8 @@ lb::Routine GameManager::BeginCheckNet() {
   co_await lb::WaitForEndOfFrame{};
   LoadingScene* screen = LoadingScene::Instance;
   if (screen && screen->networkPopup) screen->networkPopup->SetActive(false);
-  if (!SimpleCheckNet()) {
+  // Content served from this machine (the packaged default) needs no network to start.
+  if (!SimpleCheckNet() && (!musicCenter || musicCenter->NeedsNetwork())) {
     if (screen && screen->networkPopup) screen->networkPopup->SetActive(true);
     co_return;
   }

@@ -30,6 +30,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_flow.h"
 #include "game/flow/level_outcome.h"
+#include "game/flow/loading_stall.h"
 #include "game/flow/music_center_services.h"
 #include "game/flow/settlement.h"
 #include "game/gameplay/ball.h"
@@ -94,6 +95,9 @@ int RunGameOnce(const GameOptions& o) {
   lb::EnsureInputSystem();
   lb::Tweens::Reserve(256);
   if (!o.song.empty()) Stored::SetString("SelectedMusic", o.song);
+  // Nobody can press retry in a headless run: a song that cannot be had ends it.
+  LoadingStall::Reset();
+  if (o.headless) LoadingStall::giveUpSeconds = 60;
 
   GameManager::MakeServices = [] { return std::make_unique<MusicCenterServices>(); };
   flow_ui::drawsPictures = !o.screenshot.empty() || o.pictures;
@@ -126,6 +130,11 @@ int RunGameOnce(const GameOptions& o) {
     }
     ++frames;
     if (o.onFrame) o.onFrame(frames);
+    if (LoadingStall::GivenUp()) {
+      std::fprintf(stderr, "%s\n", LoadingStall::Reason().c_str());
+      exitCode = 3;
+      break;
+    }
     if (o.frames >= 0 && frames >= o.frames) break;
     const std::string scene = lb::SceneManager::GetActiveScene().name;
     if (o.stopAtHome && scene == "MainGame" && LevelFlow::Instance && LevelFlow::Instance->loaded) break;
@@ -210,6 +219,7 @@ int RunGameOnce(const GameOptions& o) {
   if (lb::render::IsOpen()) lb::render::Close();
   GameManager::MakeServices = nullptr;
   FlowScenes::MainGameBuilder = nullptr;
+  LoadingStall::Reset();
   flow_ui::drawsPictures = false;
   return exitCode;
 }

@@ -30,7 +30,8 @@ constexpr Difficulty kDifficulties[] = {
 bool GameManager::BeginCheckNetInLoadingMusic() {
   LoadingMusic* screen = LoadingMusic::Instance;
   if (screen && screen->networkPopup) screen->networkPopup->SetActive(false);
-  if (!SimpleCheckNet()) {
+  if (screen) screen->ResetRetries();
+  if (!SimpleCheckNet() && (!musicCenter || musicCenter->NeedsNetwork())) {
     if (screen && screen->networkPopup) screen->networkPopup->SetActive(true);
     return false;
   }
@@ -92,18 +93,37 @@ void LoadingMusic::Start() {
   }
 }
 
+void LoadingMusic::ResetRetries() {
+  clipBackoff_.Reset();
+  jsonBackoff_.Reset();
+}
+
+void LoadingMusic::Failed() {
+  const FlowSong* song = GameManager::Instance()->musicCenter->Find(musicId);
+  watch_.Failed(networkPopup.Get(), song ? song->musicName : musicId);
+}
+
+// One reload waits at a time, however many failures and retry presses there were.
 void LoadingMusic::LoadClip() {
   lb::Ref<LoadingMusic> self(this);
   GameManager::Instance()->musicCenter->LoadClip(
       musicId, [self](lb::AudioClipPtr c) { if (self) self->clip1 = std::move(c); },
-      [self] { if (self) self->StartCoroutine(self->ClipReload()); });
+      [self] {
+        if (!self) return;
+        self->Failed();
+        if (!self->clipReloading_) self->StartCoroutine(self->ClipReload());
+      });
 }
 
 void LoadingMusic::LoadJson() {
   lb::Ref<LoadingMusic> self(this);
   GameManager::Instance()->musicCenter->LoadJson(
       musicId, [self](const std::string& t) { if (self) self->json1 = t; },
-      [self] { if (self) self->StartCoroutine(self->JsonReload()); });
+      [self] {
+        if (!self) return;
+        self->Failed();
+        if (!self->jsonReloading_) self->StartCoroutine(self->JsonReload());
+      });
 }
 
 lb::Routine LoadingMusic::StopClosingAnimation() {
@@ -111,24 +131,31 @@ lb::Routine LoadingMusic::StopClosingAnimation() {
   if (anim) anim->Stop();
 }
 
+// The waits double from 0.5 s to 30 s: a song that cannot be had is not asked for every second.
 lb::Routine LoadingMusic::ClipReload() {
+  clipReloading_ = true;
   Event("错误原因：error_musicFail");
   Event("加载错误");
-  co_await lb::WaitForSeconds{1};
+  co_await lb::WaitForSeconds{clipBackoff_.Next()};
+  clipReloading_ = false;
   LoadClip();
 }
 
 lb::Routine LoadingMusic::JsonReload() {
+  jsonReloading_ = true;
   Event("错误原因：error_JsonFail");
   Event("加载错误");
-  co_await lb::WaitForSeconds{1};
+  co_await lb::WaitForSeconds{jsonBackoff_.Next()};
+  jsonReloading_ = false;
   LoadJson();
 }
 
 void LoadingMusic::Update() {
   loadingTime += lb::Time::deltaTime();
   bool jsonIn = json1.find_first_not_of(" \t\r\n") != std::string::npos;
+  if (!loadingOk) watch_.Check(musicId, GameManager::Instance()->musicCenter.get(), networkPopup.Get());
   if (!loadingOk && clip1 && jsonIn) {
+    watch_.Loaded(networkPopup.Get());
     loadingOk = true;
     tw.Kill();
     tw = lb::DOValue(this, [this] { return bar_; }, [this](float w) { SetBarWidth(w); }, width, 0.2f)

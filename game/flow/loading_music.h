@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/tween/tween.h"
+#include "game/flow/loading_stall.h"
 #include "game/gameplay/view_slots.h"
 #include "engine/core/static_reset.h"
 
@@ -49,7 +50,14 @@ public:
   void SetBarWidth(float w);
   static std::string ProgressLabel(float barWidth, float fullWidth);
 
+  // The no-network panel's button: the waits start again from their shortest.
+  void ResetRetries();
+
 private:
   void RefreshText();
+  void Failed();
   float bar_ = 7;
+  RetryBackoff clipBackoff_, jsonBackoff_;
+  bool clipReloading_ = false, jsonReloading_ = false;
+  SongLoadWatch watch_;
 };

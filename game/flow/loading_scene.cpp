@@ -34,13 +34,32 @@ void LoadingScene::OnDestroy() {
 
 void LoadingScene::Start() {
   loadingTime = 0;
+  startedAt_ = lb::Time::unscaledTimeAsDouble();
   Event("首帧");
   SetBarWidth(kStartWidth);
   if (ProgressText) ProgressText->SetText("Loading...0%");
   StartCoroutine(GameManager::Instance()->BeginCheckNet());
 }
 
-void LoadingScene::Retry() { StartCoroutine(GameManager::Instance()->BeginCheckNet()); }
+void LoadingScene::Retry() {
+  if (!songStarted_) {
+    StartCoroutine(GameManager::Instance()->BeginCheckNet());
+    return;
+  }
+  ShowNoNetworkPanel(networkPopup.Get(), false);
+  clipBackoff_.Reset();
+  jsonBackoff_.Reset();
+  if (music.empty()) LoadClipOnce(nullptr);
+  if (json.empty()) LoadJsonOnce(nullptr);
+}
+
+std::string LoadingScene::SongTitle() const {
+  GameManager* gm = GameManager::Instance();
+  const FlowSong* song = gm && gm->musicCenter ? gm->musicCenter->Find(musicId) : nullptr;
+  return song ? song->musicName : musicId;
+}
+
+void LoadingScene::Failed() { watch_.Failed(networkPopup.Get(), SongTitle()); }
 
 float LoadingScene::BarWidth() const { return width_; }
 
@@ -79,6 +98,7 @@ void LoadingScene::LoadClipOnce(bool* done) {
       [self, done] {
         if (!self) return;
         MusicFail();
+        self->Failed();
         if (done) *done = true;
       });
 }
@@ -96,6 +116,7 @@ void LoadingScene::LoadJsonOnce(bool* done) {
         if (!self) return;
         self->json.clear();
         JsonFail();
+        self->Failed();
         if (done) *done = true;
       });
 }
@@ -103,6 +124,7 @@ void LoadingScene::LoadJsonOnce(bool* done) {
 lb::Routine LoadingScene::LoadSong() {
   GameManager* gm = GameManager::Instance();
   FlowServices* catalogue = gm->musicCenter.get();
+  songStarted_ = true;
   musicId = Stored::GetString("SelectedMusic", gm->NewPlayerMusic());
   if (!catalogue->HasClipAndJson(musicId)) {
     musicId = gm->NewPlayerMusic();
@@ -125,16 +147,18 @@ lb::Routine LoadingScene::LoadSong() {
   }
 }
 
+// Each wait is twice the one before (0.5 s up to 30 s): a song that cannot be had is not
+// asked for hundreds of times a second.
 lb::Routine LoadingScene::CheckClip() {
   while (music.empty()) {
-    co_await lb::WaitForSeconds{0.5f};
+    co_await lb::WaitForSeconds{clipBackoff_.Next()};
     if (music.empty()) LoadClipOnce(nullptr);
   }
 }
 
 lb::Routine LoadingScene::CheckJson() {
   while (json.empty()) {
-    co_await lb::WaitForSeconds{0.5f};
+    co_await lb::WaitForSeconds{jsonBackoff_.Next()};
     if (json.empty()) LoadJsonOnce(nullptr);
   }
 }
@@ -148,7 +172,18 @@ void LoadingScene::SetJson(const std::string& t) { json = t; }
 
 void LoadingScene::Update() {
   loadingTime += lb::Time::deltaTime();
+  if (!CanLoadNextScene) {
+    GameManager* gm = GameManager::Instance();
+    watch_.Check(musicId, gm ? gm->musicCenter.get() : nullptr, networkPopup.Get());
+    // A start-up that never reaches the song (a content label, song order or catalogue
+    // that does not come) ends a run nobody can retry.
+    if (!songStarted_ && LoadingStall::giveUpSeconds > 0 &&
+        lb::Time::unscaledTimeAsDouble() - startedAt_ >= LoadingStall::giveUpSeconds)
+      LoadingStall::GiveUp(fmt::format("the game did not finish starting within {} s (content label, song order or catalogue)",
+                                       LoadingStall::giveUpSeconds));
+  }
   if (CanLoadNextScene || music.empty() || json.empty()) return;
+  watch_.Loaded(networkPopup.Get());
   CanLoadNextScene = true;
   tw.Complete();
   RefreshText();

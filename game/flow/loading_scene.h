@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/tween/tween.h"
+#include "game/flow/loading_stall.h"
 #include "game/gameplay/view_slots.h"
 #include "engine/core/static_reset.h"
 
@@ -32,7 +33,8 @@ public:
   void Update() override;
   void OnDestroy() override;
 
-  // The no-network panel's button.
+  // The no-network panel's button: the start-up check again, or, once the song is being
+  // loaded, its missing assets again at once.
   void Retry();
   void LoadingSuccess();
   void SetClip(lb::AudioClipPtr clip);
@@ -50,5 +52,11 @@ private:
   void LoadClipOnce(bool* done);
   void LoadJsonOnce(bool* done);
   void RefreshText();
+  void Failed();
+  std::string SongTitle() const;
   float width_ = kStartWidth;
+  bool songStarted_ = false;
+  RetryBackoff clipBackoff_, jsonBackoff_;
+  SongLoadWatch watch_;
+  double startedAt_ = 0;
 };

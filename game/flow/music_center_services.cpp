@@ -1,11 +1,13 @@
 #include "game/flow/music_center_services.h"
 
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "game/flow/award_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_flow.h"
 #include "game/music/music_center.h"
+#include "game/music/remote_content.h"
 #include "game/music/sound_manager.h"
 #include "game/tables/all_tables.h"
 
@@ -18,6 +20,11 @@ void MusicCenterServices::StartContentLabel() {
       Tessel::TableTool::TableHelper::Build();
     } catch (const std::exception& e) {
       lb::Log::Error("design tables could not be read: {0}", e.what());
+    }
+    if (!Tessel::TableTool::TableHelper::IsBuilt()) {
+      const auto file = lb::Resources::ResolvePath("TableTool/allInOne", lb::Resources::TextExtensions());
+      tablesProblem_ = "the design tables " + (file ? file->string() : lb::Resources::ResourcesDir().string() + "/TableTool/allInOne.json") +
+                       " cannot be read";
     }
   }
   GameManager* gm = GameManager::Instance();
@@ -149,3 +156,20 @@ void MusicCenterServices::PlayOneShot(const std::string& soundName, float volume
     }
   }
 }
+
+std::string MusicCenterServices::LoadProblem(const std::string& id) const {
+  if (!center_) return {};
+  std::string problem = center_->ClipLoader ? center_->ClipLoader->Problem(id) : std::string();
+  const std::string map = center_->MusicJsonLoader ? center_->MusicJsonLoader->Problem(id) : std::string();
+  if (!map.empty()) problem += (problem.empty() ? "" : "; ") + map;
+  return problem;
+}
+
+std::string MusicCenterServices::ContentProblem() const {
+  if (!tablesProblem_.empty()) return tablesProblem_;
+  if (center_ && built_ && !center_->tableProblem.empty()) return center_->tableProblem;
+  if (center_ && built_ && center_->MusicList.Count() == 0) return "the song table lists no song that can be shown";
+  return {};
+}
+
+bool MusicCenterServices::NeedsNetwork() const { return !RemoteContent::IsLocal(); }

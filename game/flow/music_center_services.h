@@ -35,6 +35,9 @@ public:
   void LoadJson(const std::string& id, std::function<void(const std::string&)> ok, std::function<void()> fail) override;
   void LoadCover(const std::string& id, std::function<void(const std::string&)> ok) override;
   std::shared_ptr<lb::Texture2D> CoverTexture(const std::string& id) const override;
+  std::string LoadProblem(const std::string& id) const override;
+  std::string ContentProblem() const override;
+  bool NeedsNetwork() const override;
   void InitSound() override;
   lb::AudioPlayer* MusicPlayer() override { return &music_; }
   void AudioPlay(lb::AudioClipPtr clip, bool loop) override;
@@ -48,4 +51,5 @@ private:
   lb::AudioPlayer music_;
   mutable std::map<std::string, FlowSong> songs_;
   bool built_ = false;
+  std::string tablesProblem_;
 };

@@ -71,16 +71,22 @@ TEST_F(Startup, WithoutNetworkThePanelWaitsForItsButton) {
   EXPECT_TRUE(services->built);
 }
 
-TEST_F(Startup, AFailingBeatMapIsReportedAndRetriedEveryHalfSecond) {
+// Retries wait 0.5 s, then twice as long each time (up to 30 s); the panel shows what is
+// missing, and its button tries again at once.
+TEST_F(Startup, AFailingBeatMapIsReportedShownAndRetriedWithBackOff) {
   lb::SceneManager::LoadSceneImmediate("Root");
   engine.RunUntil([this] { return services != nullptr; }, 5);
   services->failJson.insert("EN001");
-  engine.RunSeconds(3);
+  engine.RunSeconds(16);
   EXPECT_EQ(lb::SceneManager::GetActiveScene().name, "LoadingHall");
   EXPECT_TRUE(Tracked(R"({"eventName":"startAPP_loading","data":{"view_state":"错误原因：error_JsonFail"},"level":10})"));
-  EXPECT_GE(services->jsonLoads, 4);
+  // The first load, then retries 0.5, 1.5, 3.5 and 7.5 s later (every half second: 32).
+  EXPECT_GE(services->jsonLoads, 5);
+  EXPECT_LE(services->jsonLoads, 6);
+  ASSERT_TRUE(LoadingScene::Instance->networkPopup->activeSelf());
   services->failJson.clear();
-  ASSERT_TRUE(RunToMainGame());
+  LoadingScene::Instance->Retry();
+  ASSERT_TRUE(RunToMainGame(60));
 }
 
 TEST_F(Startup, AnUnknownSelectedSongIsReplacedByTheFirstPlaySong) {
@@ -119,7 +125,7 @@ TEST_F(Startup, SongOrderFromTheRemoteValue) {
   }
 }
 
-TEST_F(Startup, LevelLoadingScreenRetriesAFailingClipEverySecondThenOpensTheLevel) {
+TEST_F(Startup, LevelLoadingScreenRetriesAFailingClipWithBackOffThenOpensTheLevel) {
   MakeRootWithStores();
   Stored::SetString("SelectedMusic", "EN002");
   services->failClip.insert("EN002");
@@ -128,8 +134,10 @@ TEST_F(Startup, LevelLoadingScreenRetriesAFailingClipEverySecondThenOpensTheLeve
   ASSERT_NE(LoadingMusic::Instance, nullptr);
   EXPECT_EQ(LoadingMusic::Instance->MusicName->text(), "Second");
   EXPECT_EQ(LoadingMusic::Instance->difficultyKey, "Hard");
-  EXPECT_GE(services->clipLoads, 3);
+  // The first load and retries 0.5 and 1.5 s later; the next waits until 3.5 s.
+  EXPECT_EQ(services->clipLoads, 3);
   EXPECT_TRUE(Tracked(R"({"eventName":"game_play_loading","data":{"view_state":"错误原因：error_musicFail"},"level":10})"));
+  EXPECT_TRUE(LoadingMusic::Instance->networkPopup->activeSelf());
   services->failClip.clear();
   ASSERT_TRUE(engine.RunUntil([] { return lb::SceneManager::GetActiveScene().name == "MainGame"; }, 300));
   EXPECT_TRUE(Tracked(R"({"eventName":"game_play_loading","data":{"view_state":"尾帧"},"level":10})"));
