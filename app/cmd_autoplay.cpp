@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "engine/core/log.h"
 #include "game/flow/game_run.h"
+#include "game/ui/song_browsing.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int Play(int argc, char** argv) {
   }
   // stdout carries the JSON lines; the log goes to stderr only when asked for.
   if (o.json) lb::Log::SetStderr(getenv("LB_DEBUG") != nullptr);
+  InstallSongBrowsing();
   if (!script.empty()) return RunScript(o, script);
   return RunGame(o);
 }

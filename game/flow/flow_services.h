@@ -19,9 +19,14 @@ struct FlowSong {
   int orderNumber = 0;
 };
 
+class MusicCenter;
+
 class FlowServices {
 public:
   virtual ~FlowServices() = default;
+
+  // The catalogue's song records and groups (the song hall reads them); none without one.
+  virtual MusicCenter* Catalogue() { return nullptr; }
 
   // Catalogue (built by RunCatalogueBuild).
   virtual bool IsBuilt() const = 0;

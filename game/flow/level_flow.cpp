@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/render/render_device.h"
@@ -88,11 +89,15 @@ void LevelFlow::BuildMainGame() {
     flow->starTexts.push_back(star);
     if (flow_ui::DrawsPictures()) ShowStarPicture(star);
   }
-  // The totals sit under the level's lives and star bar.
-  flow_ui::Icon("CoinIcon", home, {-420, 760}, {72, 72}, "01.主场景/金币");
-  flow_ui::Icon("StarIcon", home, {180, 760}, {72, 72}, "01.主场景/星星（点亮）");
-  flow->CoinText = Label("CoinText", home, {-300, 760}, "", 56, gold, {200, 90});
-  flow->StarText = Label("StarText", home, {300, 760}, "", 56, gold, {200, 90});
+  // The totals sit under the level's lives and star bar, in one group that the home menu
+  // slides aside (to the song list's top bar) and back.
+  lb::RectTransform* totals = flow_ui::Box("CoinStarGroup", home, {kCoinStarHomeX, 760}, {520, 100});
+  totals->gameObject()->AddComponent<lb::CanvasGroup>();
+  flow->CoinStarGroup = totals;
+  flow_ui::Icon("CoinIcon", totals, {-200, 0}, {72, 72}, "01.主场景/金币");
+  flow_ui::Icon("StarIcon", totals, {70, 0}, {72, 72}, "01.主场景/星星（点亮）");
+  flow->CoinText = Label("CoinText", totals, {-80, 0}, "", 56, gold, {160, 90});
+  flow->StarText = Label("StarText", totals, {180, 0}, "", 56, gold, {140, 90});
   // The song's cover under its title block (the default picture until the cover arrives).
   flow->coverImage = flow_ui::Box("Cover", home, {0, 170}, {340, 340})->gameObject()->AddComponent<SpriteSlot>();
   flow->coverImage->gameObject()->AddComponent<lb::Image>()->raycastTarget = false;
@@ -147,6 +152,8 @@ void LevelFlow::BuildMainGame() {
   pause->SetActive(false);
   GameManager* gm = GameManager::Instance();
   flow->ad = flow_ui::Box("Ad", ui, {0, 0}, {gm->ScreenWidth(), gm->ScreenHeight()})->gameObject()->AddComponent<Ad>();
+  // Screens that live on the home screen beside the level (the menu, the song hall).
+  for (const auto& build : HomeScreens) build(home, flow);
   scene.sliders->misspanel = miss;
   scene.sliders->countDown = flow->countDown;
   scene.sliders->ad = flow->ad;

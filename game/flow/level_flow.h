@@ -2,12 +2,14 @@
 // The level scene's life around the director: loading the selected song into it, the next
 // songs' preload, progress reports while playing, and leaving for the results when the
 // level ends.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/core/rect_transform.h"
 #include "engine/ui/image.h"
 #include "game/gameplay/view_slots.h"
 
@@ -38,6 +40,9 @@ public:
   lb::Ref<Ad> ad;
   lb::Ref<TextSlot> titleText, singerText, CoinText, StarText, countDownText;
   std::vector<lb::Ref<TextSlot>> starTexts;
+  // The home screen's coin and star totals, moved as one.
+  lb::Ref<lb::RectTransform> CoinStarGroup;
+  static constexpr float kCoinStarHomeX = -135;
   // The song's cover in the title block.
   lb::Ref<SpriteSlot> coverImage;
   // The revive countdown's ring, emptying as the offer runs out (drawn runs only).
@@ -53,6 +58,9 @@ public:
 
   // Builds "MainGame": the level's content with this flow on its director.
   static void BuildMainGame();
+  // Screens built onto the home screen (`home`, hidden once play starts) after the level's own
+  // panels: the tab menu and the song hall register here.
+  static inline std::vector<std::function<void(lb::Transform* home, LevelFlow* flow)>> HomeScreens;
 
   // The revive offer's button.
   void PressRevive();

@@ -18,6 +18,7 @@ public:
   MusicCenter* center() const { return center_.get(); }
   lb::AudioPlayer* musicPlayer() { return &music_; }
 
+  MusicCenter* Catalogue() override { return center_.get(); }
   bool IsBuilt() const override { return built_; }
   void StartContentLabel() override;
   std::string AALabel() const override;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,68 @@ TEST_F(ScriptRuns, AFailedStepEndsTheRunWithItsLine) {
     EXPECT_EQ(r.err.substr(0, want.size()), want) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
+}
+
+// The song hall as a player uses it: the menu, a group tab and back, a search that finds
+// nothing and one typed in the wrong case, the cancel button, then the third row's song.
+TEST_F(ScriptRuns, ASessionInTheSongHallStartsTheThirdRowsSong) {
+  Result r = Run(
+      "wait-scene MainGame\n"
+      "expect-no SONGS\n"  // a new player's home shows no menu
+      "play perfect\n"
+      "tap-text HOME\n"
+      "wait-scene MainGame 30\n"
+      "tap music\n"
+      "wait 1\n"
+      "expect ALL SONGS\n"
+      "tap Navigation/hot\n"
+      "wait 0.5\n"
+      "expect-no Midnight Relay\n"
+      "tap Navigation/All\n"
+      "wait 0.5\n"
+      "tap SearchList\n"
+      "type zzzz\n"
+      "wait 0.5\n"
+      "expect NO SONGS FOUND\n"
+      "clear\n"
+      "type mIDNIGHT\n"
+      "wait 0.5\n"
+      "expect Midnight Relay\n"
+      "expect-no NO SONGS FOUND\n"
+      "tap cancelBtn\n"
+      "wait 1\n"
+      "expect-no CANCEL\n"
+      "dump\n"
+      "tap Playbtn 2\n"
+      "wait-scene LoadingGame 5\n"
+      "wait-scene MainGame 60\n"
+      "play perfect\n"
+      "key Escape\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  auto dump = nlohmann::json::parse(r.lines[1]);
+  // The third play button from the top, and the title on its row.
+  std::vector<std::pair<float, std::string>> buttons, titles;
+  for (auto& o : dump["objects"]) {
+    const std::string path = o["path"];
+    const float y = o["rect"][1].get<float>() + o["rect"][3].get<float>() / 2;
+    if (path.ends_with("/Playbtn") && o["tappable"] == true) buttons.emplace_back(y, path);
+    if (path.ends_with("MusicUIItem/musicName")) titles.emplace_back(y, o["text"]);
+  }
+  std::sort(buttons.begin(), buttons.end());
+  ASSERT_GE(buttons.size(), 3u);
+  std::string title;
+  for (auto& [y, t] : titles)
+    if (std::abs(y - buttons[2].first) < 100) title = t;
+  nlohmann::json songs;
+  std::ifstream(std::string(LB_SOURCE_DIR) + "/content/songs/songs.json") >> songs;
+  std::string id;
+  for (auto& s : songs)
+    if (s["musicName"] == title) id = s["musicId"];
+  ASSERT_FALSE(id.empty()) << title;
+  auto level = nlohmann::json::parse(r.lines[2]);
+  EXPECT_EQ(level["musicId"], id);
+  EXPECT_EQ(level["if_success"], true);
 }
 
 }  // namespace
