@@ -299,6 +299,8 @@ void DesktopNativeHost::RemoteConfig() {
   }
   auto req = WebRequest::Get(settings_.remoteConfigUrl);
   req->SetTimeout(settings_.remoteConfigTimeoutSeconds);
+  // A configuration is a few kilobytes; an endless answer must not grow without bound.
+  req->SetMaxBodyBytes(1 << 20);
   std::weak_ptr<DesktopNativeHost> self = weak_from_this();
   req->SendWebRequest([self, fromFile](WebRequest& r) {
     auto host = self.lock();
@@ -308,7 +310,7 @@ void DesktopNativeHost::RemoteConfig() {
       host->Reply("OnRemoteResult", body);
       return;
     }
-    Log::Warning("remote configuration from {0} failed ({1}); trying the local file", r.url(),
+    Log::Warning("remote configuration from {0} failed ({1}); trying the local file", RedactedUrl(r.url()),
                  r.error().empty() ? "not a JSON object" : r.error());
     host->Reply("OnRemoteResult", fromFile());
   });

@@ -43,7 +43,8 @@ LoadingAnimation* LoadingWord(lb::Transform* parent) {
 
 // The no-network panel: its button runs retry.
 lb::GameObject* NetworkPopup(lb::Transform* parent, std::function<void()> retry) {
-  lb::GameObject* popup = Panel("NetworkPopup", parent, {0, 0}, {900, 600}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
+  // Clear of the "Loading" letters below it.
+  lb::GameObject* popup = Panel("NetworkPopup", parent, {0, 100}, {900, 600}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
   Label("NoNetwork", popup->transform(), {0, 120}, "NO NETWORK", 72);
   // What could not be loaded, set by the loading screen that shows the panel.
   Label("Detail", popup->transform(), {0, 10}, "", 40, {0.85f, 0.83f, 1, 1}, {820, 100});

@@ -1,6 +1,7 @@
 #pragma once
 // The bobbing "Loading" letters of a loading screen: every second each text hops up and
 // back and dims and back, one after another.
+#include <map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -17,4 +18,7 @@ public:
 
 private:
   lb::Routine Animate();
+  // Each text's height at rest: hops start while earlier ones are still in the air, and
+  // must not climb from where those left it.
+  std::map<lb::Transform*, float> rest_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "game/music/asset_checks.h"
 #include "music_fixture.h"
 #include "tests/support/fault_server.h"
 
@@ -148,6 +149,43 @@ TEST_F(LoaderStreaks, AnEmptyOrUnreadableCachedBeatMapIsDroppedAndFetchedAgain) 
     EXPECT_EQ(server_.RequestCount("/json/ES001.json"), before + 1);
     center_->MusicJsonLoader->Jsons.clear();
   }
+}
+
+std::vector<uint8_t> Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file cut anywhere is refused, even where a decoder would play the part it got.
+TEST(AssetChecks, WholeFilesPassAndFilesCutAnywhereDoNot) {
+  ASSERT_TRUE(fs::exists(BuiltContent() / "remote/bgm/PT001.ogg")) << "the packaged content of this build is missing";
+  std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  const std::vector<uint8_t> tail(1000, 0);
+  wav.insert(wav.end(), tail.begin(), tail.end());
+  wav[4] = static_cast<uint8_t>((wav.size() - 8) & 0xff);
+  wav[5] = static_cast<uint8_t>((wav.size() - 8) >> 8);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string (*check)(std::span<const uint8_t>);
+  };
+  const Case cases[] = {
+      {"ogg", Bytes(BuiltContent() / "remote/bgm/PT001.ogg"), &AssetChecks::AudioProblem},
+      {"wav", wav, &AssetChecks::AudioProblem},
+      {"png", Bytes(BuiltContent() / "remote/fm/EN003.png"), &AssetChecks::PictureProblem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.check(c.bytes), "");
+    for (double at : {0.0, 0.1, 0.5, 0.9, 0.999}) {
+      const std::span<const uint8_t> cut(c.bytes.data(), static_cast<size_t>(static_cast<double>(c.bytes.size()) * at));
+      EXPECT_NE(c.check(cut), "") << at;
+    }
+    EXPECT_NE(c.check(std::span(c.bytes.data(), c.bytes.size() - 1)), "");
+  }
+  EXPECT_EQ(AssetChecks::BeatMapProblem(R"([{"time":100,"pressKey":"light"}])"), "");
+  for (const char* bad : {"", "  \n", "[]", "<html></html>", R"([{"time":100,"pressKey":"light"})", "\x89PNG"})
+    EXPECT_NE(AssetChecks::BeatMapProblem(bad), "") << bad;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/net/web_request.h"
 #include "tests/audio/audio_test_util.h"
 #include "tests/net/test_http_server.h"
+#include "tests/support/fault_server.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,52 @@ TEST_F(NetHttp, RedirectsNeverLeadOntoLocalFiles) {
   auto r = Run(WebRequest::Get(server_.Url("/redirect-file")));
   EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
   EXPECT_TRUE(r->downloadHandler()->data().empty());
+}
+
+// Bodies that would grow without bound, or past what they announced, and transfers that
+// stall or drip: each fails instead of filling memory or waiting forever.
+TEST(NetLimits, CapsStallsAndOverlongBodiesFail) {
+  using Fault = lbtest::FaultServer::Fault;
+  lbtest::FaultServer server;
+  server.SetFile("/f", std::string(100000, 'a'));
+  struct Case {
+    Fault fault;
+    uint64_t cap;
+    WebRequestResult result;
+    const char* error;  // part of the error text
+  };
+  const Case cases[] = {
+      {Fault::None, 0, WebRequestResult::Success, ""},
+      {Fault::None, 99999, WebRequestResult::DataProcessingError, "announced body of 100000 bytes"},
+      {Fault::Endless, 1 << 20, WebRequestResult::DataProcessingError, "larger than the cap"},
+      {Fault::Drip, 0, WebRequestResult::ConnectionError, "timeout"},
+      {Fault::Hang, 0, WebRequestResult::ConnectionError, "timeout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(lbtest::FaultServer::Name(c.fault));
+    server.SetFault("/f", c.fault);
+    auto r = WebRequest::Get(server.Url("/f"));
+    r->SetMaxBodyBytes(c.cap);
+    r->SetStallTimeout(1);
+    r->SendWebRequest();
+    ASSERT_TRUE(WebRequests::WaitFor(r, 20));
+    EXPECT_EQ(r->result(), c.result) << r->error();
+    EXPECT_NE(r->error().find(c.error), std::string::npos) << r->error();
+    if (c.cap) {
+      EXPECT_LE(r->downloadedBytes(), c.cap);
+    }
+  }
+}
+
+TEST(NetLimits, AddressesAreShownWithoutCredentials) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://host/a/b.ogg", "http://host/a/b.ogg"},
+      {"https://user:pa%40ss@host:81/x?y=1", "https://***@host:81/x?y=1"},
+      {"http://host/x?token=abc&name=EN001&X-Amz-Signature=f00#frag", "http://host/x?token=***&name=EN001&X-Amz-Signature=***#frag"},
+      {"http://host/@notuser", "http://host/@notuser"},
+      {"file:///data/Download/bgm/EN001.ogg", "file:///data/Download/bgm/EN001.ogg"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(RedactedUrl(in), out);
 }
 
 TEST_F(NetHttp, AudioDownloadIsDecodedOffTheFrame) {

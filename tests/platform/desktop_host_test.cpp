@@ -9,6 +9,7 @@
 #include "engine/storage/background_worker.h"
 #include "engine/storage/file_io.h"
 #include "tests/net/test_http_server.h"
+#include "tests/support/fault_server.h"
 #include "tests/storage/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,38 @@ TEST_F(DesktopHostTest, RemoteConfigComesFromTheAddressTheFileOrNowhere) {
     EXPECT_EQ(inbox->got[0].method, "OnRemoteResult");
     EXPECT_EQ(inbox->got[0].argument, c.expected);
   }
+}
+
+// Whatever the host does wrong, the answer is the local file, and the next ask after the
+// fault has gone gets the host's configuration.
+TEST_F(DesktopHostTest, RemoteConfigFromAMisbehavingHostFallsBackToTheFile) {
+  using Fault = lbtest::FaultServer::Fault;
+  lbtest::FaultServer server;
+  server.SetFile("/rc.json", R"({"music_list":"from-url"})");
+  lb::WriteFileAtomic(dir.path() / "remote_config.json", R"({"music_list":"from-file"})");
+  DesktopNativeHost::Settings s;
+  s.remoteConfigUrl = "http://user:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/rc.json";
+  s.remoteConfigTimeoutSeconds = 2;
+  host = Make(s);
+  const auto ask = [&] {
+    inbox->got.clear();
+    Activity("reqRemoteConfig");
+    for (int i = 0; i < 2000 && inbox->got.empty(); ++i) {
+      Settle(0.1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return inbox->got.size() == 1 ? inbox->got[0].argument : std::string("(no single answer)");
+  };
+  lb::LogCapture log;
+  for (Fault f : {Fault::Refuse, Fault::Hang, Fault::NotFound, Fault::ServerError, Fault::Truncate, Fault::CloseEarly, Fault::Drip,
+                  Fault::Corrupt, Fault::HtmlPage, Fault::RedirectToFile, Fault::Oversize, Fault::Endless}) {
+    SCOPED_TRACE(lbtest::FaultServer::Name(f));
+    server.SetFault("/rc.json", f);
+    EXPECT_EQ(ask(), R"({"music_list":"from-file"})");
+    server.SetFault("/rc.json", Fault::None);
+    EXPECT_EQ(ask(), R"({"music_list":"from-url"})");
+  }
+  EXPECT_FALSE(log.Contains("s3cret"));
 }
 
 TEST_F(DesktopHostTest, SnapshotsSurviveARestartAndABadOneIsRefused) {
