@@ -81,6 +81,9 @@ void GameManager::init() {
   MyTencentCloudTool::Instance()->Init({tool.appId, tool.secretId, tool.secretKey, tool.bucket, tool.region, tool.endpoint});
   if (!musicCenter && MakeServices) musicCenter = MakeServices();
   if (musicCenter) musicCenter->StartContentLabel();
+  // The channel logs in at start, so its services (the cloud archive) are ready for any caller.
+  Tandri::TandriSdk::Instance()->InitSdk(nullptr, nullptr);
+  Tandri::TandriSdk::Instance()->Login(nullptr, nullptr);
   lb::SceneManager::LoadScene("LoadingHall");
 }
 

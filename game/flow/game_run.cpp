@@ -1,4 +1,5 @@
 #include "game/flow/game_run.h"
+#include "game/flow/ad_card.h"
 
 #include <chrono>
 #include <optional>
@@ -103,6 +104,7 @@ int RunGameOnce(const GameOptions& o) {
   flow_ui::drawsPictures = !o.screenshot.empty() || o.pictures;
   FlowScenes::MainGameBuilder = LevelFlow::BuildMainGame;
   FlowScenes::Register();
+  AdCard::Install();
   lb::SceneManager::LoadSceneImmediate("Root");
 
   AutoplayBot autoplayBot(kind, o.seed);

@@ -5,6 +5,7 @@
 #include "game/gameplay/ball.h"
 #include "game/gameplay/sliders.h"
 #include "game/sdk/rl_ads_manager.h"
+#include "game/sdk/tandri_sdk.h"
 
 Pause* Pause::Instance = nullptr;
 CountDown* CountDown::Instance = nullptr;
@@ -50,7 +51,9 @@ void CountDown::OnEnable() {
   elapsed = 0;
   speed = 1;
   ended_ = false;
-  const std::string name = Sliders::sliders ? Sliders::sliders->musicName : "";
+  // The panel is also enabled while it is being built; only the offer's opening is reported.
+  if (!Sliders::sliders || Sliders::sliders->misspanel.Get() != gameObject()) return;
+  const std::string name = Sliders::sliders->musicName;
   RLAdsManager::Instance()->DotEvent("UE", "view_show", "复活");
   RLAdsManager::Instance()->DoEventMultiple("level", {"level_status", "复活", "level_name", name});
 }
@@ -79,8 +82,34 @@ void Ad::OnDestroy() {
 }
 
 void Ad::ShowPanel(const std::string& type) {
+  if (watchingAd) return;
   if (panel) panel->SetActive(true);
   playAdType = type;
+  // Where the channel has a rewarded video ready, the revive is paid by watching it; an ad
+  // closed early leaves the offer's countdown running again. Without one it is granted at once.
+  Tandri::TandriSdk* sdk = Tandri::TandriSdk::Instance();
+  if (type == "sliders" && sdk->GetVideoFlag()) {
+    lb::Ref<Ad> self(this);
+    watchingAd = true;
+    sdk->ShowVideo(
+        type,
+        [self, type] {
+          if (!self) return;
+          self->watchingAd = false;
+          self->Grant(type);
+        },
+        [self] {
+          if (!self) return;
+          self->watchingAd = false;
+          self->HidePanel();
+          if (CountDown::Instance) CountDown::Instance->speed = 1;
+        });
+    return;
+  }
+  Grant(type);
+}
+
+void Ad::Grant(const std::string& type) {
   if (type == "sliders") {
     if (Sliders::sliders && Sliders::sliders->misspanel) Sliders::sliders->misspanel->SetActive(false);
     if (Sliders::sliders) Sliders::sliders->Continue();

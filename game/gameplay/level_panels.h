@@ -42,7 +42,7 @@ private:
   bool ended_ = false;
 };
 
-// The full-screen reward panel: grants a reward at once (this build shows no ads).
+// The full-screen reward panel: a rewarded video pays for the reward where the channel has one.
 class Ad : public lb::Component {
 public:
   static Ad* Instance;
@@ -53,4 +53,8 @@ public:
   void OnDestroy() override;
   void ShowPanel(const std::string& type);
   void HidePanel();
+  // Hands out the reward: "sliders" revives the level.
+  void Grant(const std::string& type);
+  // A rewarded video is playing for this panel: further presses wait for it.
+  bool watchingAd = false;
 };

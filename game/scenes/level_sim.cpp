@@ -184,11 +184,18 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
     bot.Press();
     const long long maxFrames = static_cast<long long>((level.clipSeconds() + s->time + 30) * options.fps);
     long long frames = 0;
+    bool reviving = false;
     while (!s->level_over && frames < maxFrames) {
-      if (s->misspanel && s->misspanel->activeSelf() && options.acceptRevive) {
+      const bool offered = s->misspanel && s->misspanel->activeSelf();
+      if (offered && options.acceptRevive && !reviving) {
         s->ReviveButton();
         result.revived = true;
-        // The next drag resumes play from the last landed tile.
+        reviving = true;
+      }
+      // Once the revive is granted (at once, or after its rewarded video) the next drag
+      // resumes play from the last landed tile.
+      if (reviving && !(s->misspanel && s->misspanel->activeSelf())) {
+        reviving = false;
         bot.Release();
         bot.Press();
       }

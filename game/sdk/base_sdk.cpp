@@ -4,6 +4,7 @@
 #include "game/sdk/app_config.h"
 #include "game/sdk/sdk_platform.h"
 #include "game/sdk/tandri_sdk.h"
+#include "game/sdk/toast_gui.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -300,7 +301,7 @@ void BaseSdk::HttpGet(const std::string& url, Callback<HttpGetSuccessResult>, Ca
 }
 int32_t BaseSdk::ShowToast(const std::string& text, bool, float duration) {
   LF("[BaseSdk] ShowToast text:{0} duration:{1}", text, duration);
-  return 0;
+  return ToastGUI::ShowToast(text, duration);
 }
 
 void BaseSdk::CloudArchive_Initialize(Action success, Callback<std::string>) {

@@ -7,6 +7,7 @@
 #include "game/sdk/cloud_archive.h"
 #include "game/sdk/demo_sdk.h"
 #include "game/sdk/sdk_platform.h"
+#include "game/sdk/toast_gui.h"
 
 #include <fmt/format.h>
 
@@ -567,8 +568,7 @@ void TandriSdk::VellApi_User(const std::string& route, const std::string& body, 
 }
 int32_t TandriSdk::ShowToast(const std::string& text, bool blocksRaycasts, float duration) {
   if (_sdk) return _sdk->ShowToast(text, blocksRaycasts, duration);
-  Log(fmt::format("[TandriSdk] ShowToast text:{0} duration:{1}", text, duration));
-  return 0;
+  return ToastGUI::ShowToast(text, duration);
 }
 
 // ---- cloud archive ----

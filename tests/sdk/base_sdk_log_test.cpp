@@ -182,7 +182,7 @@ std::vector<Case> Cases() {
   add("HttpGet", [](BaseSdk& s, V& o) { s.HttpGet("http://h/g", nullptr, NoteText(o, "fail"), std::nullopt, 0); },
       {"[BaseSdk] HttpGet url:http://h/g header:"}, {"fail:not support"});
   add("ShowToast", [](BaseSdk& s, V& o) { o.push_back(std::to_string(s.ShowToast("hi", true, 2))); },
-      {"[BaseSdk] ShowToast text:hi duration:2"}, {"0"});
+      {"[BaseSdk] ShowToast text:hi duration:2"}, {"1"});
   add("CloudArchive_Initialize", [](BaseSdk& s, V& o) { s.CloudArchive_Initialize(Note(o, "ok"), NoteText(o, "fail")); },
       {"[BaseSdk] CloudArchive_Initialize  默认初始化成功！"}, {"ok"});
   add("CloudArchive_GetKeys", [](BaseSdk& s, V& o) { s.CloudArchive_GetKeys(nullptr, NoteText(o, "fail")); },
@@ -258,6 +258,14 @@ struct SdkBaseLogTest : SdkFixture {
   }
 };
 
+// What the defaults say; the engine's own debug lines (a font found for the toast) are not theirs.
+std::vector<std::string> Said(const lb::LogCapture& log) {
+  std::vector<std::string> out;
+  for (const auto& l : log.Lines())
+    if (l.level != lb::LogLevel::Debug) out.push_back(l.text);
+  return out;
+}
+
 TEST_F(SdkBaseLogTest, EveryDefaultWritesItsLineInDebugModeAndAnswersItsDefault) {
   TandriSdk::LOG_MODE = true;
   for (const auto& c : Cases()) {
@@ -267,7 +275,7 @@ TEST_F(SdkBaseLogTest, EveryDefaultWritesItsLineInDebugModeAndAnswersItsDefault)
     c.call(defaults, answers);
     std::vector<std::string> want;
     for (const auto& l : c.lines) want.push_back("[TANDRI_FORGE] " + l);
-    EXPECT_EQ(log.Texts(), want);
+    EXPECT_EQ(Said(log), want);
     EXPECT_EQ(answers, c.answer);
   }
 }
@@ -278,7 +286,7 @@ TEST_F(SdkBaseLogTest, WithDebugModeOffNoDefaultWritesAnything) {
     log.Clear();
     answers.clear();
     c.call(defaults, answers);
-    EXPECT_TRUE(log.Texts().empty());
+    EXPECT_TRUE(Said(log).empty());
     EXPECT_EQ(answers, c.answer);
   }
 }
