@@ -91,7 +91,8 @@ fs::path DesktopNativeHost::DataFolder() const {
 }
 
 AnalyticsRecorder& DesktopNativeHost::Analytics() {
-  if (!analytics_) {
+  // The data folder may change between runs of one process (tests, tools).
+  if (!analytics_ || analytics_->settings().folder != DataFolder() / "analytics") {
     AnalyticsRecorder::Settings s;
     s.folder = DataFolder() / "analytics";
     s.uploadUrl = settings_.analyticsUrl;

@@ -57,17 +57,19 @@ private:
 
 class Presenter : public lb::NativeHostPresenter {
 public:
-  void ShowAdCard(Card card, const std::string& scene, double seconds, std::function<void(bool)> done) override {
+  void ShowAdCard(Card card, const std::string&, double seconds, std::function<void(bool)> done) override {
     bool reward = card == Card::Reward;
     lb::RectTransform* canvas = flow_ui::Canvas("AdCard", kCardDepth);
     lb::DontDestroyOnLoad(canvas->gameObject());
     // The veil takes every touch: the game behind the card is not playable.
     flow_ui::Panel("Veil", canvas, {0, 0}, {1080, 1920}, {0.01f, 0.0f, 0.04f, 0.9f});
+    // A solid face under the framed card: nothing of the screen behind shows through.
+    flow_ui::Panel("Face", canvas, {0, 0}, {840, 880}, {0.05f, 0.03f, 0.12f, 1.f});
     lb::Transform* box =
         flow_ui::Panel("Card", canvas, {0, 0}, {860, 900}, {0.07f, 0.05f, 0.18f, 1.f}, flow_ui::kPanelArt)->transform();
     flow_ui::Label("Sponsor", box, {0, 330}, reward ? "REWARDED AD" : "AD", 64, {1.f, 0.82f, 0.25f, 1.f});
     flow_ui::Label("Pitch", box, {0, 120}, "lanebeat: every beat, one hop", 52);
-    flow_ui::Label("Scene", box, {0, 0}, scene.empty() ? "" : "(" + scene + ")", 36, {0.7f, 0.7f, 0.85f, 1.f});
+    flow_ui::Label("Note", box, {0, 10}, reward ? "Watch to the end for your reward" : "", 40, {0.7f, 0.7f, 0.85f, 1.f});
     TextSlot* count = flow_ui::Label("Countdown", box, {0, -250}, "", 56, {0.5f, 0.95f, 1.f, 1.f});
     auto* view = canvas->gameObject()->AddComponent<AdCardView>();
     view->seconds = seconds;

@@ -1,5 +1,6 @@
 #include "game/flow/game_run.h"
 #include "game/flow/ad_card.h"
+#include "game/gameplay/level_panels.h"
 
 #include <chrono>
 #include <optional>
@@ -159,7 +160,9 @@ int RunGameOnce(const GameOptions& o) {
         bot.Release();
       } else if (LevelFlow::Instance->misspanel && LevelFlow::Instance->misspanel->activeSelf()) {
         // The revive offer: take it, or let its countdown run out.
-        if (o.acceptRevive) LevelFlow::Instance->PressRevive();
+        // While its rewarded video plays the card covers the button, as it does for a finger.
+        const bool watching = LevelFlow::Instance->ad && LevelFlow::Instance->ad->watchingAd;
+        if (o.acceptRevive && !watching) LevelFlow::Instance->PressRevive();
       } else if (LevelFlow::Instance->loaded && !s->ifCreatingCoin && (!s->StartPlay || s->if_continue) && !s->if_miss &&
                  !s->if_success) {
         bot.Press();
