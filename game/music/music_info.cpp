@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <set>
 
 #include "engine/core/log.h"
 
@@ -28,17 +30,23 @@ MusicUnlockType MusicInfo::UnlockType() const {
   return MusicUnlockType::None;
 }
 
-int32_t MusicInfo::UnlockCost() const {
+namespace {
+// The price, or nothing for text that is not a whole number. Screens read it every frame:
+// the line is written once per song and value, not once per read.
+std::optional<int32_t> ParsedCost(const std::string& musicId, const std::string& unlockCost) {
   int32_t v = 0;
   const char* b = unlockCost.data();
   const char* e = b + unlockCost.size();
   auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e) {
+  if (ec == std::errc() && p == e) return v;
+  static std::set<std::pair<std::string, std::string>> told;
+  if (told.emplace(musicId, unlockCost).second)
     lb::Log::Warning("{0}: unlockCost \"{1}\" is not a whole number", musicId, unlockCost);
-    return 0;
-  }
-  return v;
+  return std::nullopt;
 }
+}  // namespace
+
+int32_t MusicInfo::UnlockCost() const { return ParsedCost(musicId, unlockCost).value_or(0); }
 
 bool MusicInfo::Contain(const std::string& str) const {
   const std::string s = Lower(str);
@@ -49,11 +57,9 @@ void MusicInfo::InitMusicData() {
   musicData = std::make_shared<MusicData>(musicId);
   const auto type = UnlockType();
   // A coin price that is not a number keeps the song locked rather than giving it away.
-  int32_t cost = 0;
-  auto [p, ec] = std::from_chars(unlockCost.data(), unlockCost.data() + unlockCost.size(), cost);
-  const bool costOk = ec == std::errc() && p == unlockCost.data() + unlockCost.size();
-  if (type == MusicUnlockType::Coin && !costOk) lb::Log::Warning("{0}: unlockCost \"{1}\" is not a whole number", musicId, unlockCost);
-  if (type == MusicUnlockType::None || (type == MusicUnlockType::Coin && costOk && cost <= 0)) musicData->SetIsUnlock(true);
+  const std::optional<int32_t> cost =
+      type == MusicUnlockType::Coin ? ParsedCost(musicId, unlockCost) : std::optional<int32_t>();
+  if (type == MusicUnlockType::None || (type == MusicUnlockType::Coin && cost && *cost <= 0)) musicData->SetIsUnlock(true);
   musicData->Refresh();
 }
 

@@ -38,6 +38,8 @@ public:
     return out + "]";
   }
 
+  bool needsNetwork = true;  // false: remote content served from this machine
+  bool NeedsNetwork() const override { return needsNetwork; }
   bool IsBuilt() const override { return built; }
   void StartContentLabel() override { Stored::SetString("AALabel", label); }
   std::string AALabel() const override { return label; }

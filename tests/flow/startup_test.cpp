@@ -71,6 +71,15 @@ TEST_F(Startup, WithoutNetworkThePanelWaitsForItsButton) {
   EXPECT_TRUE(services->built);
 }
 
+TEST_F(Startup, ContentServedFromThisMachineStartsWithoutNetwork) {
+  lb::Application::OverrideReachability(lb::NetworkReachability::NotReachable);
+  lb::SceneManager::LoadSceneImmediate("Root");
+  engine.RunUntil([this] { return services != nullptr; }, 5);
+  services->needsNetwork = false;
+  ASSERT_TRUE(RunToMainGame());
+  EXPECT_TRUE(services->built);
+}
+
 // Retries wait 0.5 s, then twice as long each time (up to 30 s); the panel shows what is
 // missing, and its button tries again at once.
 TEST_F(Startup, AFailingBeatMapIsReportedShownAndRetriedWithBackOff) {

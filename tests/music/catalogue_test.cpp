@@ -51,6 +51,16 @@ TEST_F(Catalogue, WithoutAStoredOrderTheShownSongsKeepTableOrder) {
   EXPECT_FALSE(c->_covers.Contains("EN002"));
 }
 
+// Screens read a song's price every frame; a bad one is told once, and keeps the song locked.
+TEST_F(Catalogue, APriceThatIsNotANumberIsLoggedOnceHoweverOftenItIsRead) {
+  WriteSongs(J::array({Song("EN001", {{"unlockType", "coin"}, {"unlockCost", "12 coins"}})}));
+  lb::LogCapture log;
+  auto c = BuildCatalogue();
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(c->Find("EN001")->UnlockCost(), 0);
+  EXPECT_EQ(log.Count("unlockCost \"12 coins\" is not a whole number"), 1u);
+  EXPECT_FALSE(c->Find("EN001")->musicData->IsUnlock());
+}
+
 TEST_F(Catalogue, AStoredOrderComesFirstThenTheRestInTableOrder) {
   struct Case { const char* order; std::vector<std::string> expect; const char* newPlayer; std::vector<std::string> slots; };
   const Case cases[] = {
