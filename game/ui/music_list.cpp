@@ -236,6 +236,12 @@ void MusicList::CreateItem(const std::string& type) {
       }
     Allsong = false;
   }
+  // The position set here is where the tab rests: a fling still running would carry it off.
+  for (lb::Transform* t = content->parent(); t; t = t->parent())
+    if (auto* scroll = t->gameObject()->GetComponent<lb::ScrollRect>()) {
+      scroll->StopMovement();
+      break;
+    }
   content->SetAnchoredPosition({content->anchoredPosition().x, std::fabs(target)});
   contentPos[listType] = target;
   ul->RefreshItem();

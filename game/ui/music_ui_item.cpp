@@ -235,7 +235,8 @@ lb::Routine MusicUIItem::ClickPlay() {
       if (self) self->SetClip(clip);
       else if (clip) MusicList::music.emplace(clip->name(), clip);
     }, [done] { *done = true; });
-    co_await lb::WaitUntil{[done] { return *done; }};
+    // A reference only: a temporary that owns something must not live in the awaited expression.
+    co_await lb::WaitUntil{[&done] { return *done; }};
   }
   auto it = MusicList::music.find(id);
   // A clip that failed to load leaves the loading text; nothing plays.
