@@ -77,20 +77,51 @@ const std::vector<uint8_t>& ThreeMinuteMp3() {
   return bytes;
 }
 
-// A 3-minute 44.1 kHz stereo MP3 decoded from memory; with resampling to 48 kHz (what a
-// song load costs) and at its own rate.
-void BM_Decode3MinuteMp3(benchmark::State& state) {
+// Loading a 3-minute 44.1 kHz stereo MP3 from memory: as a song loads (read through once to
+// check and count it, kept compressed), and decoded whole and resampled to 48 kHz (what a
+// song load cost before songs streamed). "held_MB" is what the clip keeps in memory.
+void BM_Load3MinuteMp3(benchmark::State& state) {
   const auto& bytes = ThreeMinuteMp3();
   lb::AudioDecodeOptions options;
-  options.targetFrequency = state.range(0) ? 48000 : 0;
+  options.targetFrequency = 48000;
+  options.loadType = state.range(0) ? lb::AudioLoadType::Streaming : lb::AudioLoadType::DecompressOnLoad;
+  double held = 0;
   for (auto _ : state) {
     std::string error;
     auto clip = lb::AudioClip::Decode("song", bytes, options, error);
     if (!clip) state.SkipWithError(error.c_str());
+    else held = clip->streamed() ? static_cast<double>(clip->data()->encoded->bytes.size())
+                                 : static_cast<double>(clip->data()->samples.size() * sizeof(float));
     benchmark::DoNotOptimize(clip);
   }
-  state.counters["mp3_bytes"] = static_cast<double>(bytes.size());
+  state.counters["held_MB"] = held / (1 << 20);
 }
-BENCHMARK(BM_Decode3MinuteMp3)->Arg(1)->Arg(0)->ArgName("resample")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load3MinuteMp3)->Arg(1)->Arg(0)->ArgName("streamed")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Playing that song streamed (decoded and resampled on the streamer thread as it plays).
+// "audio_fraction" is the process's CPU time, every thread, over the length of the audio.
+void BM_PlayStreamedMp3(benchmark::State& state) {
+  lb::Audio::Init({});
+  std::string error;
+  auto clip = lb::AudioClip::Decode("song", ThreeMinuteMp3(), {.loadType = lb::AudioLoadType::Streaming}, error);
+  if (!clip) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double cpu = 0, seconds = 0;
+  for (auto _ : state) {
+    lb::AudioPlayer p;
+    p.SetClip(clip);
+    p.Play();
+    const std::clock_t c0 = std::clock();
+    for (int i = 0; i < 60 * 60; ++i) lb::Audio::Advance(1.0 / 60.0);
+    cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    seconds += 60;
+  }
+  state.counters["audio_fraction"] = cpu / seconds;
+  lb::Audio::Advance(0.01);
+  lb::Audio::Shutdown();
+}
+BENCHMARK(BM_PlayStreamedMp3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

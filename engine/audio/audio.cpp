@@ -125,6 +125,7 @@ bool Audio::Init(const AudioSettings& settings) {
   if (!s.mixer) s.rate = settings.sampleRate > 0 ? settings.sampleRate : 48000;
   EnsureMixer();
   s.kind = AudioDeviceKind::Null;
+  s.mixer->SetWaitForStreams(true);
   s.latency = 0;
   s.simSeconds = 0;
   s.simFrames = 0;
@@ -152,6 +153,7 @@ bool Audio::Init(const AudioSettings& settings) {
     return false;
   }
   s.kind = AudioDeviceKind::Sdl;
+  s.mixer->SetWaitForStreams(false);
   // One buffer being played while the next is mixed.
   s.latency = 2.0 * have.samples / have.freq;
   SDL_PauseAudioDevice(s.sdlDevice, 0);
@@ -165,6 +167,7 @@ void Audio::Shutdown() {
   StopRecording();
   if (s.kind == AudioDeviceKind::Sdl) CloseSdl();
   s.kind = AudioDeviceKind::Null;
+  if (s.mixer) s.mixer->SetWaitForStreams(true);
   s.latency = 0;
   Update();
 }

@@ -44,6 +44,14 @@ public:
   static void SetPause(bool paused);
   static bool Paused();
 
+  // Long clips play from their compressed bytes, decoded a little ahead on a streamer
+  // thread. StreamWaits: chunks the null device's frame step waited for (a headless run
+  // mixes faster than real time, so it may outrun the decoder; what it records is the same).
+  // StreamUnderruns: chunks the sound device found not yet decoded and sounded as silence;
+  // it never waits, and 0 is a healthy run.
+  static int64_t StreamWaits();
+  static int64_t StreamUnderruns();
+
   // Null device only: everything mixed from now on is written to a 16-bit stereo WAV file,
   // which appears under `path` when the recording stops (Shutdown stops it).
   static bool StartRecording(const std::string& path);

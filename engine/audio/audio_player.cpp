@@ -54,20 +54,37 @@ void AudioPlayer::SendState(int kind, double position) {
   c.kind = static_cast<K>(kind);
   c.slot = slot_;
   c.position = position;
-  if (c.kind == K::SetClip) c.clip = sent_;
+  if (c.kind == K::SetClip) {
+    c.clip = sent_;
+    c.feed = feed_;
+  }
   const uint64_t seq = slot_ == kInvalidSlot ? 0 : audio_detail::Send(std::move(c));
   stateSeq_ = std::max(stateSeq_, seq);
 }
 
+void AudioPlayer::Sent(std::shared_ptr<const AudioClipData> data) {
+  sent_ = std::move(data);
+  heard_.reset();
+  feed_ = sent_ && sent_->streamed() ? audio_detail::NewFeed(sent_->encoded, sent_->length, 0) : nullptr;
+}
+
+// Tells the streamer where the voice is about to play before the mixer gets there, so the
+// first chunk is usually decoded by the time it is mixed.
+void AudioPlayer::Hint(double position) {
+  if (!feed_) return;
+  feed_->SetPlayhead(position, loop_);
+  audio_detail::KickStreamer();
+}
+
 void AudioPlayer::SyncClipData() {
   if (!clip_ || clip_->data() == sent_) return;
-  sent_ = clip_->data();
+  Sent(clip_->data());
   SendState(static_cast<int>(K::SetClip), 0);
 }
 
 void AudioPlayer::SetClip(AudioClipPtr clip) {
   clip_ = std::move(clip);
-  sent_ = clip_ ? clip_->data() : nullptr;
+  Sent(clip_ ? clip_->data() : nullptr);
   hasStart_ = false;
   commanded_ = State{};
   SendState(static_cast<int>(K::SetClip), 0);
@@ -79,6 +96,7 @@ void AudioPlayer::Play() {
   hasStart_ = false;
   SyncClipData();
   commanded_ = State{start, true, false};
+  Hint(start);
   SendState(static_cast<int>(K::Play), start);
 }
 
@@ -110,6 +128,7 @@ void AudioPlayer::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
   c.kind = K::OneShot;
   c.slot = slot_;
   c.clip = clip->data();
+  if (c.clip->streamed()) c.feed = audio_detail::NewFeed(c.clip->encoded, c.clip->length, 0);
   c.gain = std::max(0.0f, volumeScale);
   audio_detail::Send(std::move(c));
 }
@@ -152,6 +171,7 @@ void AudioPlayer::SeekTo(double frames) {
   }
   s.pos = pos;
   commanded_ = s;
+  Hint(pos);
   SendState(static_cast<int>(K::Seek), pos);
 }
 
@@ -184,7 +204,21 @@ void AudioPlayer::GetSpectrumData(std::span<float> samples, int channel, FFTWind
   const double step = static_cast<double>(pitch_) * sent_->frequency / Audio::OutputSampleRate();
   // What the speaker sounds now lies the output latency behind what has been mixed.
   const double heard = Current().pos - Audio::OutputLatency() * Audio::OutputSampleRate() * step;
-  ComputeSpectrum(*sent_, heard, step, loop_, channel, window, mute_ ? 0.0f : volume_, samples);
+  const float gain = mute_ ? 0.0f : volume_;
+  if (!sent_->streamed()) {
+    ComputeSpectrum(*sent_, heard, step, loop_, channel, window, gain, samples);
+    return;
+  }
+  if (samples.size() > 8192) {
+    ComputeSpectrum(AudioClipData{}, 0, 1, false, channel, window, 0, samples);  // logs the bad size
+    return;
+  }
+  if (!heard_ || heard_->audio() != sent_->encoded.get()) heard_ = std::make_unique<DecodedWindow>(sent_->encoded);
+  const auto span = static_cast<double>(2 * samples.size()) * step;
+  heard_->Cover(static_cast<int64_t>(std::floor(heard - span)) - 1, static_cast<int64_t>(std::ceil(heard)) + 1);
+  const DecodedWindow& w = *heard_;
+  ComputeSpectrum(sent_->frames(), sent_->channels, [&w](int64_t f, int c) { return w.At(f, c); }, heard, step, loop_,
+                  channel, window, gain, samples);
 }
 
 }  // namespace lb

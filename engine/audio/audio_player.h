@@ -6,6 +6,7 @@
 // picked up yet: then they answer the change (time set to 5 reads 5 at once).
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/spectrum.h"
+#include "engine/audio/stream_feed.h"
 
 #include <cstdint>
 #include <span>
@@ -65,10 +66,14 @@ private:
   void SendState(int kind, double position);
   void SyncClipData();
   void SeekTo(double frames);
+  void Sent(std::shared_ptr<const AudioClipData> data);
+  void Hint(double position);
 
   uint32_t slot_;
   AudioClipPtr clip_;
   std::shared_ptr<const AudioClipData> sent_;  // the buffer the mixer holds for the main voice
+  std::shared_ptr<StreamFeed> feed_;           // its decoded stretch, when the clip is streamed
+  mutable std::unique_ptr<DecodedWindow> heard_;  // a streamed clip's spectrum reads this
   float volume_ = 1, pitch_ = 1;
   bool loop_ = false, mute_ = false;
   uint64_t stateSeq_ = 0;

@@ -13,21 +13,24 @@ Mixer::Mixer(int outputRate)
       published_(new PlayerPublished[kMaxPlayers]) {}
 
 void Mixer::CollectSpent() {
-  ClipRef spent;
-  while (spent_.TryPop(spent)) spent.reset();
+  Spent spent;
+  while (spent_.TryPop(spent)) spent = Spent{};
 }
 
-void Mixer::Release(ClipRef& clip) {
-  if (!clip) return;
+void Mixer::Release(Voice& v) {
+  if (!v.clip && !v.feed) return;
   // When the return ring is full the buffer is freed here; rare, and only costs a stall.
-  if (!spent_.TryPush(std::move(clip))) clip.reset();
+  Spent s{std::move(v.clip), std::move(v.feed)};
+  if (!spent_.TryPush(std::move(s))) s = Spent{};
+  v.clip.reset();
+  v.feed.reset();
 }
 
 void Mixer::StopOneShots(uint32_t owner) {
   for (auto& s : oneShots_) {
     if (s.voice.active && s.owner == owner) {
       s.voice.active = false;
-      Release(s.voice.clip);
+      Release(s.voice);
     }
   }
 }
@@ -39,22 +42,23 @@ void Mixer::Apply(MixCommand& cmd) {
   using K = MixCommand::Kind;
   switch (cmd.kind) {
     case K::Open:
-      Release(p.main.clip);
+      Release(p.main);
       StopOneShots(cmd.slot);
       p = Player{};
       p.open = true;
       p.ack = cmd.seq;
       break;
     case K::Close:
-      Release(p.main.clip);
+      Release(p.main);
       StopOneShots(cmd.slot);
       p.open = false;
       p.playing = p.paused = false;
       p.main.pos = 0;
       break;
     case K::SetClip:
-      Release(p.main.clip);
+      Release(p.main);
       p.main.clip = std::move(cmd.clip);
+      p.main.feed = std::move(cmd.feed);
       p.playing = p.paused = false;
       p.main.pos = 0;
       break;
@@ -65,11 +69,13 @@ void Mixer::Apply(MixCommand& cmd) {
       p.playing = true;
       p.paused = false;
       p.main.lastGain = p.gain;
+      if (p.main.feed) p.main.feed->SetPlayhead(p.main.pos, p.loop);
       break;
     }
     case K::Stop:
       p.playing = p.paused = false;
       p.main.pos = 0;
+      if (p.main.feed) p.main.feed->SetPlayhead(0, p.loop);
       StopOneShots(cmd.slot);
       break;
     case K::Pause:
@@ -80,6 +86,7 @@ void Mixer::Apply(MixCommand& cmd) {
       break;
     case K::Seek:
       if (p.main.clip) p.main.pos = std::clamp(cmd.position, 0.0, static_cast<double>(p.main.clip->frames()));
+      if (p.main.feed) p.main.feed->SetPlayhead(p.main.pos, p.loop);
       break;
     case K::SetParams:
       p.gain = cmd.gain;
@@ -93,11 +100,12 @@ void Mixer::Apply(MixCommand& cmd) {
         if (!s.voice.active) { slot = &s; break; }
         if (!slot || s.order < slot->order) slot = &s;  // steal the oldest when all are busy
       }
-      Release(slot->voice.clip);
+      Release(slot->voice);
       slot->owner = cmd.slot;
       slot->scale = cmd.gain;
       slot->order = ++oneShotOrder_;
       slot->voice.clip = std::move(cmd.clip);
+      slot->voice.feed = std::move(cmd.feed);
       slot->voice.pos = 0;
       slot->voice.gain = slot->voice.lastGain = p.gain * cmd.gain;
       slot->voice.active = true;
@@ -112,13 +120,54 @@ void Mixer::Apply(MixCommand& cmd) {
   }
 }
 
-bool Mixer::Render(Voice& v, float pitch, bool loop, float* out, int frames) {
-  const AudioClipData& d = *v.clip;
-  const int64_t n = d.frames();
-  if (n == 0) return false;
-  const int ch = d.channels;
-  const float* s = d.samples.data();
-  const double step = static_cast<double>(pitch) * d.frequency / rate_;
+namespace {
+
+// Frames of a clip held as PCM.
+struct PcmFrames {
+  const float* s;
+  int ch;
+  const float* At(int64_t i) const { return s + i * ch; }
+};
+
+// Frames of a streamed clip, one decoded chunk held at a time. A chunk that is not there
+// yet sounds as silence on the device; the null device waits for it.
+class StreamFrames {
+public:
+  StreamFrames(StreamFeed& feed, bool wait) : feed_(feed), wait_(wait) {}
+  ~StreamFrames() { Drop(); }
+  const float* At(int64_t i) {
+    const int64_t c = i / StreamFeed::kChunkFrames;
+    if (c != chunk_) Take(c);
+    if (slot_ < 0) return kSilence;
+    return feed_.SlotData(slot_) + (i - c * StreamFeed::kChunkFrames) * feed_.channels();
+  }
+
+private:
+  void Drop() {
+    if (slot_ >= 0) feed_.Unclaim(slot_, chunk_);
+    slot_ = -1;
+  }
+  void Take(int64_t c) {
+    Drop();
+    chunk_ = c;
+    slot_ = feed_.Claim(c);
+    if (slot_ < 0 && wait_ && feed_.WaitFor(c)) slot_ = feed_.Claim(c);
+    if (slot_ < 0) audio_detail::CountUnderrun();
+  }
+  static constexpr float kSilence[64] = {};
+  StreamFeed& feed_;
+  bool wait_;
+  int64_t chunk_ = -1;
+  int slot_ = -1;
+};
+
+}  // namespace
+
+template <typename Frames>
+double Mixer::RenderFrom(Frames& src, Voice& v, float pitch, bool loop, float* out, int frames) {
+  const int64_t n = v.clip->frames();
+  const int ch = v.clip->channels;
+  const double step = static_cast<double>(pitch) * v.clip->frequency / rate_;
   const float g0 = v.lastGain, dg = (v.gain - v.lastGain) / static_cast<float>(frames);
   const double end = static_cast<double>(n);
   double pos = v.pos;
@@ -129,12 +178,12 @@ bool Mixer::Render(Voice& v, float pitch, bool loop, float* out, int frames) {
     }
     const int64_t i0 = static_cast<int64_t>(pos);
     const float frac = static_cast<float>(pos - static_cast<double>(i0));
-    const float* a = s + i0 * ch;
+    const float* a = src.At(i0);
     float l = a[0];
     float r = ch > 1 ? a[1] : l;
     if (frac != 0.0f) {
       const int64_t i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : i0);
-      const float* b = s + i1 * ch;
+      const float* b = src.At(i1);
       l += (b[0] - l) * frac;
       r += ((ch > 1 ? b[1] : b[0]) - r) * frac;
     }
@@ -143,13 +192,30 @@ bool Mixer::Render(Voice& v, float pitch, bool loop, float* out, int frames) {
     out[2 * i + 1] += r * g;
     pos += step;
   }
+  return pos;
+}
+
+bool Mixer::Render(Voice& v, float pitch, bool loop, float* out, int frames) {
+  const int64_t n = v.clip->frames();
+  if (n == 0) return false;
+  const double step = static_cast<double>(pitch) * v.clip->frequency / rate_;
+  double pos;
+  if (v.feed) {
+    StreamFrames src(*v.feed, waitForStreams_.load(std::memory_order_relaxed));
+    pos = RenderFrom(src, v, pitch, loop, out, frames);
+  } else {
+    PcmFrames src{v.clip->samples.data(), v.clip->channels};
+    pos = RenderFrom(src, v, pitch, loop, out, frames);
+  }
   v.lastGain = v.gain;
+  const double end = static_cast<double>(n);
   if (pos >= end && loop && step > 0) pos = std::fmod(pos, end);
   if (pos >= end) {
     v.pos = 0;
     return false;
   }
   v.pos = pos;
+  if (v.feed) v.feed->SetPlayhead(pos, loop);
   return true;
 }
 
@@ -194,7 +260,7 @@ void Mixer::Mix(float* out, int frames) {
       s.voice.gain = p.gain * s.scale;
       if (!Render(s.voice, p.pitch, false, out, frames)) {
         s.voice.active = false;
-        Release(s.voice.clip);
+        Release(s.voice);
       }
     }
     const float l0 = lastListenerGain_, dl = (listenerGain_ - lastListenerGain_) / static_cast<float>(frames);

@@ -4,6 +4,7 @@
 // frame step); the game side only pushes commands and reads what Mix() published.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/spsc_ring.h"
+#include "engine/audio/stream_feed.h"
 
 #include <array>
 #include <atomic>
@@ -19,7 +20,8 @@ struct MixCommand {
   uint32_t slot = 0;
   uint64_t seq = 0;
   std::shared_ptr<const AudioClipData> clip;
-  double position = 0;  // frames of the clip
+  std::shared_ptr<StreamFeed> feed;  // with a compressed clip: its decoded stretch for this voice
+  double position = 0;               // frames of the clip
   float gain = 1;       // volume with mute folded in; for OneShot the volume scale
   float pitch = 1;
   bool loop = false;
@@ -46,6 +48,9 @@ public:
   explicit Mixer(int outputRate);
 
   int outputRate() const { return rate_; }
+  // With the null device the mixer runs in the game's frame step: a streamed voice waits
+  // for its chunk there instead of sounding a gap, so simulated runs stay sample-exact.
+  void SetWaitForStreams(bool on) { waitForStreams_.store(on, std::memory_order_relaxed); }
 
   // Game thread.
   bool Push(MixCommand&& cmd) { return commands_.TryPush(std::move(cmd)); }
@@ -59,8 +64,14 @@ public:
 
 private:
   using ClipRef = std::shared_ptr<const AudioClipData>;
+  using FeedRef = std::shared_ptr<StreamFeed>;
+  struct Spent {
+    ClipRef clip;
+    FeedRef feed;
+  };
   struct Voice {
     ClipRef clip;
+    FeedRef feed;
     double pos = 0;
     float gain = 1;      // target gain for this block
     float lastGain = 1;  // gain at the end of the previous block; ramped towards gain
@@ -84,15 +95,18 @@ private:
   };
 
   void Apply(MixCommand& cmd);
-  void Release(ClipRef& clip);
+  void Release(Voice& v);
   void StopOneShots(uint32_t owner);
   void Limit(float* out, int frames);
   // Adds one voice into out; answers false when a non-looping voice ran off its end.
   bool Render(Voice& v, float pitch, bool loop, float* out, int frames);
+  template <typename Frames>
+  double RenderFrom(Frames& src, Voice& v, float pitch, bool loop, float* out, int frames);
 
   int rate_;
   SpscRing<MixCommand> commands_{8192};
-  SpscRing<ClipRef> spent_{1024};
+  SpscRing<Spent> spent_{1024};
+  std::atomic<bool> waitForStreams_{false};
   std::vector<Player> players_;
   std::array<OneShot, kMaxOneShots> oneShots_{};
   uint64_t oneShotOrder_ = 0;

@@ -69,15 +69,23 @@ Plan& PlanFor(int n, FFTWindow w) {
 
 bool ComputeSpectrum(const AudioClipData& clip, double endPosition, double step, bool loop, int channel,
                      FFTWindow window, float gain, std::span<float> out) {
+  const auto* s = clip.samples.data();
+  const int ch = clip.channels;
+  const int64_t frames = clip.streamed() ? 0 : clip.frames();  // a streamed clip reads through the other form
+  return ComputeSpectrum(frames, ch, [s, ch](int64_t f, int c) { return s[f * ch + c]; }, endPosition, step, loop,
+                         channel, window, gain, out);
+}
+
+bool ComputeSpectrum(int64_t frames, int channels, const SampleAt& at, double endPosition, double step, bool loop,
+                     int channel, FFTWindow window, float gain, std::span<float> out) {
   std::fill(out.begin(), out.end(), 0.0f);
   const size_t bins = out.size();
   if (bins < 64 || bins > 8192 || (bins & (bins - 1)) != 0) {
     Log::Error("GetSpectrumData: {0} samples asked for; it must be a power of two from 64 to 8192", bins);
     return false;
   }
-  const int64_t frames = clip.frames();
   if (frames == 0 || channel < 0) return true;
-  const int ch = std::min(channel, clip.channels - 1);
+  const int ch = std::min(channel, channels - 1);
   const int n = static_cast<int>(2 * bins);
   Plan& p = PlanFor(n, window);
   const double end = static_cast<double>(frames);
@@ -89,8 +97,8 @@ bool ComputeSpectrum(const AudioClipData& clip, double endPosition, double step,
       const auto i0 = static_cast<int64_t>(pos);
       const int64_t i1 = std::min(i0 + 1, frames - 1);
       const float frac = static_cast<float>(pos - static_cast<double>(i0));
-      const float a = clip.samples[static_cast<size_t>(i0 * clip.channels + ch)];
-      const float b = clip.samples[static_cast<size_t>(i1 * clip.channels + ch)];
+      const float a = at(i0, ch);
+      const float b = at(i1, ch);
       v = a + (b - a) * frac;
     }
     p.in[i] = v * gain * p.window[static_cast<size_t>(i)];

@@ -4,6 +4,7 @@
 // reads about 1 in its bin), after a window that keeps side lobes out of neighbouring bars.
 #include "engine/audio/audio_clip.h"
 
+#include <functional>
 #include <span>
 
 namespace lb {
@@ -16,5 +17,11 @@ enum class FFTWindow { Rectangular, Triangle, Hamming, Hanning, Blackman, Blackm
 // power of two from 64 to 8192; answers false (and leaves zeros) otherwise.
 bool ComputeSpectrum(const AudioClipData& clip, double endPosition, double step, bool loop, int channel,
                      FFTWindow window, float gain, std::span<float> out);
+
+// The same over any source of samples (a streamed clip's decoded window): `at(frame,
+// channel)` for frames in [0, frames).
+using SampleAt = std::function<float(int64_t frame, int channel)>;
+bool ComputeSpectrum(int64_t frames, int channels, const SampleAt& at, double endPosition, double step, bool loop,
+                     int channel, FFTWindow window, float gain, std::span<float> out);
 
 }  // namespace lb

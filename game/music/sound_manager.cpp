@@ -1,7 +1,6 @@
 #include "game/music/sound_manager.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/content/resources.h"
 #include "engine/core/game_object.h"
@@ -125,11 +124,8 @@ void SoundManager::PlayOneShot(EnumSoundName sound_name, float value, float time
 
 lb::AudioClipPtr SoundManager::MakeSubclip(const lb::AudioClipPtr& clip, float length) {
   if (!clip || length >= clip->length()) return clip;
-  const int frames = static_cast<int>(std::max(0.f, length) * static_cast<float>(clip->frequency()));
-  auto sub = lb::AudioClip::Create(clip->name(), frames, clip->channels(), clip->frequency());
-  std::vector<float> data(static_cast<size_t>(frames) * static_cast<size_t>(clip->channels()));
-  if (frames > 0 && clip->GetData(data, 0)) sub->SetData(data, 0);
-  return sub;
+  // A song's cut shares its compressed bytes rather than holding the first seconds as PCM.
+  return clip->Cut(static_cast<int>(std::max(0.f, length) * static_cast<float>(clip->frequency())));
 }
 
 void SoundButtonTool::Awake() {
