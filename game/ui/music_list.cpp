@@ -90,7 +90,7 @@ MusicList* MusicList::Build(lb::Transform* parent) {
   lb::GameObject* ret = flow_ui::Button("returnBtn", top, {-465, 0}, {110, 110}, {1, 1, 1, 0.12f}, "←", [self] {
     if (self) self->Close();
   }, flow_ui::kQuietButtonArt);
-  hall_style::SetFontSize(ret->GetComponentInChildren<lb::Text>(), 60);
+  hall_style::SetFontSize(ret->GetComponentInChildren<lb::Text>(true), 60);
   TextSlot* title = flow_ui::Label("AllsongText", top, {-150, 0}, "ALL SONGS", 56, lb::Color::White(), {480, 90});
   title->GetComponent<lb::Text>()->alignment = lb::TextAnchor::MiddleLeft;
   title->gameObject()->AddComponent<lb::ContentSizeFitter>();
@@ -114,7 +114,7 @@ MusicList* MusicList::Build(lb::Transform* parent) {
   TextSlot* hint = flow_ui::Label("Placeholder", box->transform(), {0, 0}, "SEARCH", 34, kDim, {180, 70});
   field->placeholder = hint->GetComponent<lb::Text>();
   lb::GameObject* cancel = flow_ui::Button("cancelBtn", panel, {-400, 600}, {220, 80}, {1, 1, 1, 0.12f}, "CANCEL", [] {}, flow_ui::kQuietButtonArt);
-  hall_style::SetFontSize(cancel->GetComponentInChildren<lb::Text>(), 38);
+  hall_style::SetFontSize(cancel->GetComponentInChildren<lb::Text>(true), 38);
   cancel->SetActive(false);
 
   UIList* main = BuildSongScroll("Scroll", panel, {0, -120}, {1040, 1240});
@@ -174,15 +174,19 @@ void MusicList::Start() {
   // One tab per group of the catalogue, in the catalogue's order.
   if (search && search->Navigation) {
     lb::Transform* nav = search->Navigation->transform();
-    float x = -360 + 85;
+    // Four tabs take their full width; more share the row (a "My songs" group and others).
+    const float gap = 15, rowWidth = 720;
+    const float n = static_cast<float>(std::max<size_t>(1, infoLists.Count()));
+    const float w = std::min(160.f, (rowWidth - gap * (n - 1)) / n);
+    float x = -rowWidth / 2 + w / 2;
     lb::Ref<MusicList> self(this);
     for (const auto& [name, songs] : infoLists) {
       const std::string group = name;
-      flow_ui::Button(group.c_str(), nav, {x, 0}, {160, 80}, {1, 1, 1, 0.12f}, Upper(group), [self, group] {
+      lb::GameObject* tab = flow_ui::Button(group.c_str(), nav, {x, 0}, {w, 80}, {1, 1, 1, 0.12f}, Upper(group), [self, group] {
         if (self) self->CreateItem(group);
       }, flow_ui::kQuietButtonArt);
-      hall_style::SetFontSize(nav->Find(group)->gameObject()->GetComponentInChildren<lb::Text>(), 34);
-      x += 175;
+      hall_style::SetFontSize(tab->GetComponentInChildren<lb::Text>(true), 34);
+      x += w + gap;
     }
   }
   if (topitem) topitem->SetAnchoredPosition({-1 - gm->ScreenWidth(), topitem->anchoredPosition().y});

@@ -102,7 +102,7 @@ lb::GameObject* MusicUIItem::Create(lb::Transform* parent) {
     flow_ui::ShowSlot(row->Star[i].Get());
   }
   lb::GameObject* play = flow_ui::Button("Playbtn", after, {375, -8}, {190, 96}, kPink, "PLAY", [] {}, flow_ui::kButtonArt);
-  SetFontSize(play->GetComponentInChildren<lb::Text>(), 44);
+  SetFontSize(play->GetComponentInChildren<lb::Text>(true), 44);
   row->Playbtn = play->GetComponent<lb::Button>();
   lb::Transform* before = flow_ui::Box("beforeunlock", t, {0, 0}, {kRowWidth, kRowHeight});
   TextSlot* bdiff = flow_ui::Label("beforeDifficulty", before, {-190, -56}, "", 32, kCyan, {200, 44});

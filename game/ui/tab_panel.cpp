@@ -58,7 +58,8 @@ TabPanel* TabPanel::Build(lb::Transform* home, LevelFlow* flow) {
   tp->canvas = dynamic_cast<lb::RectTransform*>(home->parent() ? home->parent() : home);
   flow_ui::Panel("Bar", bar, {0, 0}, {1080, 200}, kCard, flow_ui::kPanelArt);
 
-  auto* highlight = flow_ui::Panel("selectedEffect", bar, {-405, -36}, {0, 16}, {1, 0.31f, 0.64f, 0.5f})->rectTransform();
+  auto* highlight = flow_ui::Panel("selectedEffect", bar, {-405, -36}, {0, 16}, kPink, flow_ui::kButtonArt, 12)->rectTransform();
+  highlight->GetComponent<lb::Image>()->color = {1, 0.31f, 0.64f, 0.55f};
   highlight->GetComponent<lb::Image>()->raycastTarget = false;
   tp->selectedEffect = highlight;
   lb::RectTransform* click = flow_ui::Box("clickEffect", bar, {0, 0}, {10, 10});
