@@ -4,6 +4,7 @@
 
 #include "app/cmd_script.h"
 #include "app/commands.h"
+#include "tools/mysongs/drop_import.h"
 #include "engine/core/log.h"
 #include "game/flow/game_run.h"
 #include "game/ui/song_browsing.h"
@@ -37,6 +38,7 @@ int Play(int argc, char** argv) {
   if (o.json) lb::Log::SetStderr(getenv("LB_DEBUG") != nullptr);
   InstallSongBrowsing();
   if (!script.empty()) return RunScript(o, script);
+  if (!o.headless) lb::mysongs::InstallDropImport(o);
   return RunGame(o);
 }
 

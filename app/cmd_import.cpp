@@ -1,32 +1,17 @@
 // `lanebeat import FILE`: makes a beat map from a song the player owns and adds the song to
 // their catalogue under "My songs".
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "app/commands.h"
+
 #include "engine/content/resources.h"
 #include "engine/storage/persistent_data.h"
 #include "tools/mysongs/song_import.h"
 
 namespace {
-
-// Every id of the packaged song tables, remote-only songs included: an import never takes one.
-std::set<std::string> PackagedIds() {
-  std::set<std::string> ids;
-  std::error_code ec;
-  for (const auto& f : std::filesystem::directory_iterator(lb::Resources::ResourcesDir() / "SongLib", ec)) {
-    std::ifstream in(f.path());
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_array()) continue;
-    for (const auto& row : j)
-      if (row.is_object() && row.contains("musicId") && row["musicId"].is_string()) ids.insert(row["musicId"]);
-  }
-  return ids;
-}
 
 int Import(int argc, char** argv) {
   CLI::App app{"Makes a beat map from an audio file and adds the song under \"My songs\"", "import"};
@@ -50,7 +35,7 @@ int Import(int argc, char** argv) {
   o.artist = artist;
   lb::mysongs::ParseLevel(level, o.level);
   o.dataDir = lb::PersistentDataPath();
-  o.takenIds = PackagedIds();
+  o.takenIds = lb::mysongs::PackagedSongIds();
 
   const bool tty = isatty(STDERR_FILENO);
   int lastPercent = -1;

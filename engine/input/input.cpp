@@ -17,6 +17,7 @@ struct State {
   bool mouseHeld = false, mouseDown = false, mouseUp = false;
   Vector2 mouse;
   std::string typed;
+  std::vector<std::string> dropped;
   bool quit = false;
   bool textInput = false;
   Input::Sink sink;
@@ -50,6 +51,7 @@ void Input::InjectKey(const std::string& key) {
 }
 
 void Input::InjectText(const std::string& utf8) { Inject({InputEvent::Type::TextInput, {}, 0, {}, utf8}); }
+void Input::InjectFileDrop(const std::string& path) { Inject({InputEvent::Type::FileDrop, {}, 0, {}, path}); }
 
 void Input::InjectScroll(Vector2 position, Vector2 delta) {
   InputEvent e{InputEvent::Type::Scroll, position, 0, {}, {}};
@@ -86,6 +88,12 @@ bool Input::PumpSdl(int frameHeight) {
         break;
       case SDL_KEYUP: Inject({InputEvent::Type::KeyUp, {}, 0, KeyName(ev.key.keysym.sym), {}}); break;
       case SDL_TEXTINPUT: InjectText(ev.text.text); break;
+      case SDL_DROPFILE:
+        if (ev.drop.file) {
+          InjectFileDrop(ev.drop.file);
+          SDL_free(ev.drop.file);
+        }
+        break;
       case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
@@ -108,6 +116,7 @@ void Input::ProcessFrame() {
   s.up.clear();
   s.mouseDown = s.mouseUp = false;
   s.typed.clear();
+  s.dropped.clear();
   // Events injected while handlers run belong to the next frame.
   std::deque<InputEvent> events;
   events.swap(s.queue);
@@ -137,6 +146,7 @@ void Input::ProcessFrame() {
       case InputEvent::Type::TextInput: s.typed += e.text; break;
       case InputEvent::Type::Scroll: break;
       case InputEvent::Type::Quit: s.quit = true; break;
+      case InputEvent::Type::FileDrop: s.dropped.push_back(e.text); break;
     }
     if (s.sink) s.sink(e);
   }
@@ -158,6 +168,7 @@ bool Input::anyKeyDown() { return !S().down.empty() || S().mouseDown; }
 Vector2 Input::mousePosition() { return S().mouse; }
 int Input::touchCount() { return static_cast<int>(S().pointers.size()); }
 bool Input::quitRequested() { return S().quit; }
+const std::vector<std::string>& Input::droppedFiles() { return S().dropped; }
 const std::string& Input::inputString() { return S().typed; }
 void Input::StartTextInput() {
   S().textInput = true;

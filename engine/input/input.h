@@ -12,13 +12,13 @@
 namespace lb {
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, TextInput, Scroll, Quit };
+  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, TextInput, Scroll, Quit, FileDrop };
   Type type = Type::PointerMove;
   // Screen pixels, origin at the bottom-left, y up.
   Vector2 position;
   int pointerId = 0;
   std::string key;   // key name such as "space", "return", "a", "escape", "backspace"
-  std::string text;  // typed text (UTF-8) for TextInput
+  std::string text;  // typed text (UTF-8) for TextInput; the file's path for FileDrop
   Vector2 scrollDelta;  // wheel steps for Scroll (y up is away from the user)
 };
 
@@ -31,6 +31,8 @@ public:
   static void InjectPointerUp(Vector2 position, int pointerId = 0);
   static void InjectKey(const std::string& key);  // down and up in the same frame
   static void InjectText(const std::string& utf8);
+  // A file dropped on the window (SDL_DROPFILE), or by a test.
+  static void InjectFileDrop(const std::string& path);
   static void InjectScroll(Vector2 position, Vector2 delta);
   // A whole drag: press at `from`, `steps` moves towards `to`, release at `to`.
   static void InjectDrag(Vector2 from, Vector2 to, int steps = 4);
@@ -52,6 +54,8 @@ public:
   static Vector2 mousePosition();
   static int touchCount();
   static bool quitRequested();
+  // Paths of the files dropped on the window this frame.
+  static const std::vector<std::string>& droppedFiles();
   // Text typed this frame (for the focused input field).
   static const std::string& inputString();
 

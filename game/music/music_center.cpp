@@ -243,12 +243,7 @@ lb::Routine MusicCenter::InitLoadingInfo() {
       if (!wasIn && MusicList.Count() == 1 && NewPlayerMusic.empty()) NewPlayerMusic = info->musicId;
     }
   }
-  // The player's own songs come after the designed catalogue and never shadow one of its songs.
-  for (auto& info : MySongs()) {
-    if (MusicList.Contains(info->musicId)) continue;
-    MusicInfos.push_back(info);
-    Admit(info, static_cast<int32_t>(MusicInfos.size() - 1));
-  }
+  AdmitNewMySongs();
   if (!NewPlayerMusic.empty() && Hooks.setNewPlayerMusic) Hooks.setNewPlayerMusic(NewPlayerMusic);
 
   _covers.Clear();
@@ -263,6 +258,30 @@ lb::Routine MusicCenter::InitLoadingInfo() {
   if (Hooks.clearPoint) Hooks.clearPoint();
   OpenSmartRelease();
   co_await lb::NextFrame{};
+}
+
+std::vector<std::string> MusicCenter::AdmitNewMySongs() {
+  std::vector<std::string> added;
+  // The player's own songs come after the designed catalogue and never shadow one of its songs.
+  for (auto& info : MySongs()) {
+    if (MusicList.Contains(info->musicId)) continue;
+    MusicInfos.push_back(info);
+    Admit(info, static_cast<int32_t>(MusicInfos.size() - 1));
+    added.push_back(info->musicId);
+  }
+  return added;
+}
+
+std::vector<std::string> MusicCenter::AddImportedSongs() {
+  std::vector<std::string> added = AdmitNewMySongs();
+  for (const auto& id : added) {
+    const MusicInfo& info = **MusicList.Find(id);
+    _covers.Set(id, std::make_shared<CoverInfo>(MakeCoverInfo(info)));
+    _clipInfos.Set(id, std::make_shared<MusicClipInfo>(MakeClipInfo(info, AALabel)));
+    _jsonInfos.Set(id, std::make_shared<MusicJsonInfo>(MakeJsonInfo(info, AALabel)));
+  }
+  if (!added.empty()) PrepareList();
+  return added;
 }
 
 MusicInfoPtr MusicCenter::Find(const std::string& id) const {

@@ -47,6 +47,9 @@ public:
   static std::string SongLibUrl();
 
   lb::Routine InitLoadingInfo();
+  // Songs the player imported since the catalogue was built join it now, with their assets'
+  // descriptors and groups; answers their ids.
+  std::vector<std::string> AddImportedSongs();
   void PrepareList();
   nlohmann::ordered_json EmptyDictionary() const;
   void OpenSmartRelease();
@@ -80,6 +83,7 @@ private:
   void SetAALabel();
   void ProbeLabel(size_t row);
   void Admit(const MusicInfoPtr& info, int32_t order);
+  std::vector<std::string> AdmitNewMySongs();
   void ApplyStoredOrder(const std::string& order);
   void ReleaseUnused();
   lb::Routine ReleaseLoop();

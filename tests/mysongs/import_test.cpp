@@ -10,6 +10,12 @@
 #include "game/scenes/level_sim.h"
 #include "tests/mysongs/test_audio.h"
 #include "tools/mysongs/song_import.h"
+#include "tools/mysongs/drop_import.h"
+#include "engine/input/input.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_run.h"
+
+#include <thread>
 
 namespace {
 namespace fs = std::filesystem;
@@ -193,6 +199,36 @@ TEST(ImportMadeSongs, IdsNeverRepeatAcrossImports) {
   std::vector<std::string> ids;
   for (int i = 0; i < 3; ++i) ids.push_back(ImportSong(dir / "a.wav", o).id);
   EXPECT_EQ(ids, (std::vector<std::string>{"MY001", "MY003", "MY004"}));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dropped on the window joins the running game's catalogue under "My songs".
+TEST(ImportByDrop, ADroppedFileJoinsTheRunningCatalogue) {
+  const fs::path dir = TempDir("drop");
+  MadeSong song = MakeSong({118, 20});
+  WriteWav(song, dir / "dropped.wav");
+  GameOptions o;
+  o.headless = true;
+  o.dataDir = (dir / "data").string();
+  o.contentDir = std::string(LB_BINARY_DIR) + "/content";
+  o.frames = 4000;
+  std::string found;
+  o.onFrame = [&](long long frame) {
+    if (frame == 30) lb::Input::InjectFileDrop((dir / "dropped.wav").string());
+    auto* gm = GameManager::Instance();
+    if (frame > 30 && found.empty() && gm && gm->musicCenter) {
+      if (const FlowSong* s = gm->musicCenter->Find("MY001")) found = s->musicName;
+      // The import runs in real time beside the simulated clock: give it a moment per frame.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  lb::mysongs::InstallDropImport(o);
+  EXPECT_EQ(RunGame(o), 0);
+  EXPECT_EQ(found, "dropped");
   fs::remove_all(dir);
 }
 

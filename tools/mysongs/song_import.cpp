@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/resources.h"
 #include "engine/storage/file_io.h"
 #include "game/gameplay/beat_map.h"
 #include "tools/covers/cover_art.h"
@@ -48,6 +49,19 @@ void Write(const fs::path& path, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::set<std::string> PackagedSongIds() {
+  std::set<std::string> ids;
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(lb::Resources::ResourcesDir() / "SongLib", ec)) {
+    std::ifstream in(f.path());
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_array()) continue;
+    for (const auto& row : j)
+      if (row.is_object() && row.contains("musicId") && row["musicId"].is_string()) ids.insert(row["musicId"]);
+  }
+  return ids;
+}
 
 std::string NextSongId(const std::set<std::string>& taken, const fs::path& mysongsDir) {
   std::set<std::string> used = taken;

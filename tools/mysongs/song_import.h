@@ -35,6 +35,9 @@ using ImportProgress = std::function<void(const char* stage, double fraction)>;
 ImportedSong ImportSong(const std::filesystem::path& file, const ImportOptions& options,
                         const ImportProgress& progress = {});
 
+// Every id of the packaged song tables (remote-only songs included): an import never takes one.
+std::set<std::string> PackagedSongIds();
+
 // The next free id of the form "MY001": never one of taken nor one already imported.
 std::string NextSongId(const std::set<std::string>& taken, const std::filesystem::path& mysongsDir);
 
