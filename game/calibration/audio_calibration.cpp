@@ -75,8 +75,18 @@ std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + "
 // Where the player hears the source now: what the mixer passed, less the device's lag.
 double HeardTime(const lb::AudioSource* s) { return double(s->time()) - lb::Audio::OutputLatency(); }
 
-lb::GameObject* Round(const char* name, lb::Transform* parent, lb::Vector2 pos, float size, lb::Color color) {
-  return flow_ui::Panel(name, parent, pos, {size, size}, color, flow_ui::kPanelArt, size / 2);
+lb::GameObject* Round(const char* name, lb::Transform* parent, lb::Vector2 pos, float size, lb::Color color,
+                      const char* art = "01.主场景/圆1") {
+  return flow_ui::Panel(name, parent, pos, {size, size}, color, art, 0);
+}
+
+// A button whose label keeps to one line, shrinking for long translations instead of wrapping.
+lb::GameObject* OneLineButton(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
+                              const std::string& label, std::function<void()> onClick, const char* art) {
+  lb::GameObject* b = flow_ui::Button(name, parent, pos, size, color, label, std::move(onClick), art);
+  if (lb::Transform* t = b->transform()->Find("Label"))
+    if (auto* rt = t->gameObject()->rectTransform()) rt->SetSizeDelta({size.x - 40, 84});
+  return b;
 }
 
 }  // namespace
@@ -130,7 +140,7 @@ void CalibrationNudge::Update() {
 lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   lb::RectTransform* canvas = flow_ui::Canvas("Calibration", 60);
   lb::GameObject* root = canvas->gameObject();
-  flow_ui::Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, lb::Color{0.03f, 0.02f, 0.09f, 0.97f});
+  flow_ui::Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, lb::Color{0.03f, 0.02f, 0.09f, 1.f});
 
   // The tap page.
   lb::GameObject* tapPage = lb::GameObject::CreateUI("CalibrationTap", canvas);
@@ -144,7 +154,7 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   // Timed at the press, not at the release a click waits for.
   area->AddComponent<lb::EventTrigger>()->Add(lb::EventTriggerType::PointerDown).callback.AddListener(
       [page](lb::PointerEventData&) { page->Tap(); });
-  page->result = flow_ui::Label("Result", tapPage->transform(), {0, -450}, "", 56);
+  page->result = flow_ui::Label("Result", tapPage->transform(), {0, -420}, "", 56);
 
   // The nudge page.
   lb::GameObject* nudgePage = lb::GameObject::CreateUI("CalibrationFine", canvas);
@@ -152,12 +162,12 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   flow_ui::Label("Title", nudgePage->transform(), {0, 700}, Text("CalibrateFineTitle"), 72, lb::Color{0.4f, 0.95f, 1.f, 1.f});
   flow_ui::Label("Hint", nudgePage->transform(), {0, 560}, Text("CalibrateFineHint"), 44);
   auto* nudge = root->AddComponent<CalibrationNudge>();
-  Round("Ring", nudgePage->transform(), {0, 150}, 420, lb::Color{0.25f, 0.1f, 0.45f, 0.9f});
+  Round("Ring", nudgePage->transform(), {0, 150}, 460, lb::Color{0.55f, 0.3f, 1.f, 1.f}, "06.界面/倒计时环");
   nudge->flash = Round("Flash", nudgePage->transform(), {0, 150}, 380, lb::Color{1.f, 0.85f, 0.3f, 1.f});
   nudge->value = flow_ui::Label("Offset", nudgePage->transform(), {0, -200}, Signed(StoredOffsetMs()), 80);
-  flow_ui::Button("NudgeMinus", nudgePage->transform(), {-260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
+  OneLineButton("NudgeMinus", nudgePage->transform(), {-260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
                   "-" + std::to_string(NudgeStepMs) + " ms", [nudge] { nudge->Nudge(-1); }, flow_ui::kButtonArt);
-  flow_ui::Button("NudgePlus", nudgePage->transform(), {260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
+  OneLineButton("NudgePlus", nudgePage->transform(), {260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
                   "+" + std::to_string(NudgeStepMs) + " ms", [nudge] { nudge->Nudge(1); }, flow_ui::kButtonArt);
   nudgePage->SetActive(false);
 
@@ -179,9 +189,9 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   lb::GameObject* after = lb::GameObject::CreateUI("After", tapPage->transform());
   after->rectTransform()->SetSizeDelta({1080, 400});
   after->rectTransform()->SetAnchoredPosition({0, -640});
-  flow_ui::Button("CalibrateRetry", after->transform(), {-330, 0}, {300, 150}, lb::Color{0.3f, 0.3f, 0.5f, 1.f},
-                  Text("CalibrateRetry"), [page] { page->Begin(); }, flow_ui::kQuietButtonArt);
-  flow_ui::Button("CalibrateNudge", after->transform(), {0, 0}, {300, 150}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
+  OneLineButton("CalibrateRetry", after->transform(), {-245, 90}, {450, 150}, lb::Color{0.3f, 0.3f, 0.5f, 1.f},
+                Text("CalibrateRetry"), [page] { page->Begin(); }, flow_ui::kQuietButtonArt);
+  OneLineButton("CalibrateNudge", after->transform(), {245, 90}, {450, 150}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
                   Text("CalibrateNudge"),
                   [tapPage, nudgePage, nudge, loopSource] {
                     tapPage->SetActive(false);
@@ -190,10 +200,10 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
                     loopSource->Play();
                   },
                   flow_ui::kButtonArt);
-  flow_ui::Button("CalibrateDone", after->transform(), {330, 0}, {300, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
-                  Text("CalibrateDone"), close, flow_ui::kButtonArt);
-  flow_ui::Button("CalibrateDone", nudgePage->transform(), {0, -640}, {420, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
-                  Text("CalibrateDone"), close, flow_ui::kButtonArt);
+  OneLineButton("CalibrateDone", after->transform(), {0, -90}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
+                Text("CalibrateDone"), close, flow_ui::kButtonArt);
+  OneLineButton("CalibrateDone", nudgePage->transform(), {0, -640}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
+                Text("CalibrateDone"), close, flow_ui::kButtonArt);
   page->afterButtons = after;
   page->Begin();
   return root;

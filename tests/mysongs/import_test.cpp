@@ -202,10 +202,6 @@ TEST(ImportMadeSongs, IdsNeverRepeatAcrossImports) {
   fs::remove_all(dir);
 }
 
-}  // namespace
-
-namespace {
-
 // A file dropped on the window joins the running game's catalogue under "My songs".
 TEST(ImportByDrop, ADroppedFileJoinsTheRunningCatalogue) {
   const fs::path dir = TempDir("drop");
