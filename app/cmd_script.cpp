@@ -9,6 +9,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/ui_script.h"
 #include "game/flow/autoplay_bot.h"
@@ -16,6 +17,9 @@
 #include "game/player/stored_keys.h"
 
 namespace {
+
+// A bot that cannot end its level (an idle one a new player's revives keep alive) fails here.
+constexpr int kLevelLimitSeconds = 600;
 
 bool IsSongId(std::string_view s) {
   return s.size() == 5 && std::isalpha(static_cast<unsigned char>(s[0])) && std::isalpha(static_cast<unsigned char>(s[1])) &&
@@ -93,8 +97,12 @@ int RunScript(GameOptions o, const std::string& file) {
     if (scene != "MainGame" && scene != "LoadingGame") return why = "no level to play (the active scene is \"" + scene + "\")", false;
     *turn = c.args[0];
     const size_t before = lines->size();
-    run.done = [turn, lines, before](std::string&) {
-      if (lines->size() == before) return false;
+    const double until = lb::Time::unscaledTimeAsDouble() + kLevelLimitSeconds;
+    run.done = [turn, lines, before, until](std::string& why) {
+      if (lines->size() == before) {
+        if (lb::Time::unscaledTimeAsDouble() > until) why = "the level did not end within " + std::to_string(kLevelLimitSeconds) + " s";
+        return false;
+      }
       turn->clear();
       std::printf("%s\n", lines->back().c_str());
       std::fflush(stdout);

@@ -93,6 +93,8 @@ TEST_F(ScriptRuns, AFailedStepEndsTheRunWithItsLine) {
       {"wait 0.1\nfly away\n", "line 2: unknown command \"fly\""},
       {"wait-scene Settlement 2\n", "line 1: scene \"Settlement\" did not come within 2 s"},
       {"wait-scene MainGame\nplay lucky\n", "line 2: play takes a bot"},
+      // A new player's revives keep an idle bot's level going for ever.
+      {"wait-scene MainGame\nplay idle\n", "line 2: the level did not end within 600 s"},
   };
   for (const Case& c : cases) {
     Result r = Run(c.script);
