@@ -229,3 +229,24 @@ TEST(ImportByDrop, ADroppedFileJoinsTheRunningCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The packaged songs were synthesized at known tempos: the import hears each one's beat or,
+// for a song whose drums move in half time, every second beat.
+TEST(ImportPackagedSongs, TempoIsTheSongsOrHalfOfIt) {
+  const fs::path content = fs::path(LB_BINARY_DIR) / "content";
+  for (const auto& recipe : fs::directory_iterator(fs::path(LB_SOURCE_DIR) / "content/songs/recipes")) {
+    auto r = nlohmann::json::parse(ReadText(recipe.path()));
+    const std::string id = r["id"];
+    fs::path audio = content / "aa/songs" / (id + ".ogg");
+    if (!fs::exists(audio)) audio = content / "remote/bgm" / (id + ".ogg");
+    ASSERT_TRUE(fs::exists(audio)) << id;
+    const double bpm = r["bpm"];
+    const Analysis a = Analyse(DecodeMono(audio.string()));
+    const bool beat = std::abs(a.bpm - bpm) < 2, half = std::abs(a.bpm - bpm / 2) < 2;
+    EXPECT_TRUE(beat || half) << id << ": heard " << a.bpm << " for " << bpm;
+  }
+}
+
+}  // namespace

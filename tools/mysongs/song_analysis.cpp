@@ -52,6 +52,17 @@ double PulsePeriod(const std::vector<double>& o, double hopSec) {
     const double score = std::exp(-0.5 * octaves * octaves) * (ac[size_t(lag)] + 0.5 * ac[size_t(2 * lag)]);
     if (score > best) best = score, bestLag = lag;
   }
+  // Fast songs show their strongest pulse every second beat: a clear pulse at half the lag is
+  // the beat itself, up to 180 beats a minute (beyond, it is the eighth notes).
+  const long fastest = long(std::ceil(60.0 / 180.0 / hopSec));
+  for (long half = bestLag / 2; half >= std::max(minLag, fastest); half = bestLag / 2) {
+    double h = 0;
+    for (long l = half - 1; l <= half + 1; ++l) h = std::max(h, ac[size_t(l)]);
+    if (h < 0.5 * ac[size_t(bestLag)]) break;
+    bestLag = half;
+    for (long l = half - 1; l <= half + 1; ++l)
+      if (ac[size_t(l)] > ac[size_t(bestLag)]) bestLag = l;
+  }
   if (bestLag <= minLag || bestLag >= maxLag) return bestLag * hopSec;
   const double y0 = ac[size_t(bestLag - 1)], y1 = ac[size_t(bestLag)], y2 = ac[size_t(bestLag + 1)];
   const double den = y0 - 2 * y1 + y2;
