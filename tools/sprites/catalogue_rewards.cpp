@@ -9,13 +9,7 @@ namespace {
 using namespace sprites;
 
 void Coin(cairo_t* cr, double cx, double cy, double r) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.95, 0.6);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.93, 0.62, 0.1);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  ShadedDisc(cr, cx, cy, r, {1.0, 0.95, 0.6}, {0.93, 0.62, 0.1});
   cairo_set_source_rgb(cr, 0.7, 0.42, 0.05);
   cairo_set_line_width(cr, r * 0.12);
   cairo_stroke(cr);

@@ -43,6 +43,16 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   cairo_close_path(cr);
 }
 
+void ShadedDisc(cairo_t* cr, double cx, double cy, double radius, const double (&light)[3], const double (&dark)[3]) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, radius * 0.1, cx, cy, radius);
+  cairo_pattern_add_color_stop_rgb(p, 0, light[0], light[1], light[2]);
+  cairo_pattern_add_color_stop_rgb(p, 1, dark[0], dark[1], dark[2]);
+  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+}
+
 void Glow(cairo_t* cr, double cx, double cy, double radius, double r, double g, double b, double a) {
   cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
   cairo_pattern_add_color_stop_rgba(p, 0, r, g, b, a);

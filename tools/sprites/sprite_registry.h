@@ -25,6 +25,9 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5);
 // A radial glow from colour (r, g, b) at alpha a in the centre to transparent at radius.
 void Glow(cairo_t* cr, double cx, double cy, double radius, double r, double g, double b, double a);
+// A disc lit from the upper left, from `light` in its highlight to `dark` at its rim; the
+// circle stays the current path (for an outline or a clip).
+void ShadedDisc(cairo_t* cr, double cx, double cy, double radius, const double (&light)[3], const double (&dark)[3]);
 // A star filling the sprite: lit (gold, glowing) or unlit (dim, outlined).
 void StarSprite(cairo_t* cr, int w, int h, bool lit);
 // Centred bold text with an outline, fitted to the width.
