@@ -13,6 +13,7 @@
 #include "engine/storage/persistent_data.h"
 #include "engine/storage/player_prefs.h"
 #include "game/music/addressable_helper.h"
+#include "game/music/remote_cache.h"
 #include "game/music/remote_content.h"
 #include "game/music/sound_manager.h"
 #include "game/tables/all_tables.h"
@@ -210,6 +211,8 @@ lb::Routine MusicCenter::InitLoadingInfo() {
   MusicJsonLoader = std::make_unique<::MusicJsonLoader>();
 
   lb::Log::Info("remote content from {0} ({1})", lb::RedactedUrl(RemoteContent::BaseUrl()), RemoteContent::BaseUrlSource());
+  // Before any download of this run starts writing.
+  RemoteCache::CleanLeftovers();
   MusicInfos.clear();
   infos.clear();
   tableProblem.clear();

@@ -19,5 +19,8 @@ void Keep(const RemoteSource& source, const std::vector<uint8_t>& bytes);
 // A cache file that could not be read or decoded is removed, so that the next request
 // downloads the asset again instead of failing on the same file forever.
 void DropBrokenCache(const RemoteSource& source, const std::string& musicId);
+// Removes the temporary files of cache writes that a killed run left in the three cache
+// folders (a write goes to "<file>.tmp-..." and is renamed into place). Answers the count.
+int CleanLeftovers();
 
 }  // namespace RemoteCache

@@ -151,6 +151,20 @@ TEST_F(LoaderStreaks, AnEmptyOrUnreadableCachedBeatMapIsDroppedAndFetchedAgain) 
   }
 }
 
+// A run killed during a cache write leaves its temporary file; the next run's catalogue
+// build removes it and keeps the finished files.
+TEST_F(LoaderStreaks, UnfinishedCacheWritesOfAnEarlierRunAreRemoved) {
+  fs::create_directories(data_ / "Download/bgm");
+  fs::create_directories(data_ / "Download/json");
+  std::ofstream(data_ / "Download/bgm/PT001.ogg.tmp-123-0") << "half";
+  std::ofstream(data_ / "Download/json/ES001.json.tmp-9-4") << "[";
+  std::ofstream(data_ / "Download/json/PT001.json") << "kept";
+  auto next = BuildCatalogue();
+  EXPECT_FALSE(fs::exists(data_ / "Download/bgm/PT001.ogg.tmp-123-0"));
+  EXPECT_FALSE(fs::exists(data_ / "Download/json/ES001.json.tmp-9-4"));
+  EXPECT_TRUE(fs::exists(data_ / "Download/json/PT001.json"));
+}
+
 std::vector<uint8_t> Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
