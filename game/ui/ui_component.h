@@ -37,6 +37,11 @@ template <typename T> std::string RowTypeName() {
   return status == 0 && name ? name.get() : typeid(T).name();
 }
 
+// Banner rows (named so, whatever their namespace) are never pooled.
+inline bool IsBannerType(const std::string& fullName) {
+  return fullName == "Banner" || (fullName.size() > 8 && fullName.compare(fullName.size() - 8, 8, "::Banner") == 0);
+}
+
 struct UIListElement {
   lb::Ref<UIComponent> Com;
   int Index = -1;

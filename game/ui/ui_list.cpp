@@ -54,7 +54,8 @@ void UIList::GiveBackRows() {
   for (UIListElement& e : _listElements) {
     UIComponent* c = e.Com.Get();
     if (!c) continue;
-    if (c->gameObject()->name() == "Banner") {
+    // Banner rows are never pooled: they go with the binding that made them.
+    if (IsBannerType(_componentType) || c->gameObject()->name() == "Banner") {
       lb::Destroy(c->gameObject());
     } else {
       c->SetVisible(false);

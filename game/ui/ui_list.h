@@ -90,7 +90,7 @@ template <typename T> T* UIList::GetUIComponent() {
 }
 
 template <typename T> T* UIComponent::CreateInstance(const RowTemplate& obj, lb::Transform* parent, UIList* uiList) {
-  const bool banner = RowTypeName<T>() == "Banner";
+  const bool banner = IsBannerType(RowTypeName<T>());
   T* row = banner ? nullptr : uiList->template GetUIComponent<T>();
   if (!row) {
     lb::GameObject* go = obj ? obj(uiList->transform()) : nullptr;

@@ -19,6 +19,7 @@ struct Row : UIComponent {
   int shows = -1;
 };
 struct OtherRow : UIComponent {};
+struct Banner : UIComponent {};
 
 class UIListTest : public ::testing::Test {
 protected:
@@ -185,6 +186,17 @@ TEST_F(UIListTest, BindingsReuseRowsOfTheirTypeAndGiveOthersBack) {
   list->ClearResetAll();
   EXPECT_TRUE(list->_listElements.empty());
   EXPECT_EQ(static_cast<lb::RectTransform*>(list->transform())->rect().height, 0);
+}
+
+TEST_F(UIListTest, BannerRowsAreMadeAnewAndNeverPooled) {
+  list->BindItemsRenderHandle<Banner>([](int, UIComponent*) {}, Template<Banner>(), 3);
+  std::vector<lb::Ref<lb::GameObject>> banners;
+  for (auto& e : list->_listElements) banners.emplace_back(e.Com->gameObject());
+  Bind(3);
+  engine->RunFrames(1);
+  for (auto& b : banners) EXPECT_FALSE(b) << "destroyed with their binding";
+  EXPECT_TRUE(list->uiComponents.empty());
+  EXPECT_EQ(made, 28);
 }
 
 TEST_F(UIListTest, JumpsAndBonusIndices) {
