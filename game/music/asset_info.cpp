@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/net/web_request.h"
 #include "engine/storage/persistent_data.h"
 #include "game/tables/all_tables.h"
 
@@ -39,7 +40,7 @@ std::string SafeFileName(const std::string& address, const std::string& musicId)
   name = name.substr(0, name.find_first_of("?#"));
   if (name.empty() || name == "." || name == ".." || name.find("..") != std::string::npos ||
       name.find('\\') != std::string::npos || name.find('\0') != std::string::npos || Blank(name)) {
-    lb::Log::Error("{0}: the remote address \"{1}\" names no usable file; it cannot be cached", musicId, address);
+    lb::Log::Error("{0}: the remote address \"{1}\" names no usable file; it cannot be cached", musicId, lb::RedactedUrl(address));
     return {};
   }
   return name;

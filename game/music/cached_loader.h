@@ -92,7 +92,7 @@ public:
       co_return;
     }
     if (src.cachePath.empty()) {
-      Failed(id, src.httpPath, "the address names no file that can be cached");
+      Failed(id, lb::RedactedUrl(src.httpPath), "the address names no file that can be cached");
       if (fail) fail();
       co_return;
     }
