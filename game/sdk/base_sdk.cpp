@@ -2,6 +2,7 @@
 
 #include "game/sdk/analytics_json.h"
 #include "game/sdk/app_config.h"
+#include "game/sdk/http_client.h"
 #include "game/sdk/sdk_platform.h"
 #include "game/sdk/tandri_sdk.h"
 #include "game/sdk/toast_gui.h"
@@ -289,15 +290,19 @@ void BaseSdk::UmaTrackEvent(const std::string& eventId, const std::vector<SdkVal
 }
 
 // The HTTP toolkit is not part of this build yet: requests fail at once, through `fail`.
-void BaseSdk::HttpPost(const std::string& url, const std::string& data, Callback<HttpPostSuccessResult>,
-                       Callback<std::string> fail, const std::optional<HeaderMap>& header, int32_t) {
+void BaseSdk::HttpPost(const std::string& url, const std::string& data, Callback<HttpPostSuccessResult> success,
+                       Callback<std::string> fail, const std::optional<HeaderMap>& header, int32_t timeOut) {
   if (TandriSdk::LOG_MODE) LF("[BaseSdk] HttpPost url:{0} data:{1}  header:{2}", url, data, HeaderJson(header));
-  Call(fail, kNotSupport);
+  HttpClient()->Post(url, data, std::move(success), std::move(fail), header, timeOut);
 }
-void BaseSdk::HttpGet(const std::string& url, Callback<HttpGetSuccessResult>, Callback<std::string> fail,
-                      const std::optional<HeaderMap>& header, int32_t) {
+void BaseSdk::HttpGet(const std::string& url, Callback<HttpGetSuccessResult> success, Callback<std::string> fail,
+                      const std::optional<HeaderMap>& header, int32_t timeOut) {
   if (TandriSdk::LOG_MODE) LF("[BaseSdk] HttpGet url:{0} header:{1}", url, HeaderJson(header));
-  Call(fail, kNotSupport);
+  HttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut);
+}
+XHttpClient* BaseSdk::HttpClient() {
+  if (!httpClient_) httpClient_ = XHttpClient::Create();
+  return httpClient_.Get();
 }
 int32_t BaseSdk::ShowToast(const std::string& text, bool, float duration) {
   LF("[BaseSdk] ShowToast text:{0} duration:{1}", text, duration);
@@ -327,17 +332,19 @@ bool BaseSdk::IsSeaApp() {
   LF("[BaseSdk] IsSeaApp flag = {0}", B(sea));
   return sea;
 }
-void BaseSdk::GetNTP(Callback<int64_t>, Callback<std::string> fail) {
+void BaseSdk::GetNTP(Callback<int64_t> success, Callback<std::string> fail) {
   L("[BaseSdk] GetNTP");
-  Call(fail, kNotSupport);
+  HttpApi::GetNTP(HttpClient(), ChannelIsSeaApp(), std::move(success), std::move(fail));
 }
-void BaseSdk::GetIp(Callback<std::string>, Callback<std::string> fail) {
+void BaseSdk::GetIp(Callback<std::string> success, Callback<std::string> fail) {
   L("[BaseSdk] GetIp");
-  Call(fail, kNotSupport);
+  HttpApi::GetIp(
+      HttpClient(), ChannelIsSeaApp(), [success](std::string ip) { Call(success, ip.empty() ? "127.0.0.1" : ip); },
+      std::move(fail));
 }
-void BaseSdk::GetArea(Callback<AreaData>, Callback<std::string> fail) {
+void BaseSdk::GetArea(Callback<AreaData> success, Callback<std::string> fail) {
   L("[BaseSdk] GetArea");
-  Call(fail, kNotSupport);
+  HttpApi::GetArea(HttpClient(), ChannelIsSeaApp(), std::move(success), std::move(fail));
 }
 
 bool BaseSdk::HasMoreGame() { L("[BaseSdk] HasMoreGame 不支持，返回false"); return false; }

@@ -2,6 +2,7 @@
 // Base of every channel implementation. Each operation has a default that logs (in debug mode)
 // and answers "not supported", so a channel overrides only what it offers.
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "game/sdk/kv_items.h"
 #include "game/sdk/sdk_enums.h"
 #include "game/sdk/sdk_types.h"
@@ -15,6 +16,7 @@
 namespace Tandri {
 
 using HeaderMap = std::map<std::string, std::string>;
+class XHttpClient;
 
 class BaseSdk {
 public:
@@ -201,6 +203,13 @@ public:
   virtual std::string GetAssetPath(const std::string& packName);
   virtual void RemovePack(const std::string& packName);
   virtual void CancelPack(const std::string& packName);
+
+protected:
+  // This implementation's own HTTP client, made on first use.
+  XHttpClient* HttpClient();
+
+private:
+  lb::Ref<XHttpClient> httpClient_;
 };
 
 // Shared by the facade and the default: the distinct ".bundle" names in "aa/Android".

@@ -6,6 +6,7 @@
 #include "game/sdk/app_config.h"
 #include "game/sdk/cloud_archive.h"
 #include "game/sdk/demo_sdk.h"
+#include "game/sdk/http_client.h"
 #include "game/sdk/sdk_platform.h"
 #include "game/sdk/toast_gui.h"
 
@@ -619,44 +620,37 @@ void TandriSdk::CloudArchive_UploadSync() {
 }
 
 // ---- HTTP and network ----
-// The facade's own client is not part of this build yet: without an implementation the
-// requests fail at once through `fail`.
+// Without an implementation the facade runs the requests on its own client.
+
+XHttpClient* TandriSdk::HttpClient() {
+  if (!_httpClient) _httpClient = XHttpClient::Create();
+  return _httpClient.Get();
+}
 
 void TandriSdk::HttpGet(const std::string& url, Callback<HttpGetSuccessResult> success, Callback<std::string> fail,
                         const std::optional<HeaderMap>& header, int32_t timeOut) {
-  if (!_sdk) {
-    Call(fail, std::string("not support"));
-    return;
-  }
+  if (!_sdk) return HttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut);
   _sdk->HttpGet(url, std::move(success), std::move(fail), header, timeOut);
 }
 void TandriSdk::HttpPost(const std::string& url, const std::string& data, Callback<HttpPostSuccessResult> success,
                          Callback<std::string> fail, const std::optional<HeaderMap>& header, int32_t timeOut) {
-  if (!_sdk) {
-    Call(fail, std::string("not support"));
-    return;
-  }
+  if (!_sdk) return HttpClient()->Post(url, data, std::move(success), std::move(fail), header, timeOut);
   _sdk->HttpPost(url, data, std::move(success), std::move(fail), header, timeOut);
 }
 void TandriSdk::GetNTP(Callback<int64_t> success, Callback<std::string> fail) {
-  if (!_sdk) {
-    Call(fail, std::string("not support"));
-    return;
-  }
+  if (!_sdk) return HttpApi::GetNTP(HttpClient(), ChannelIsSeaApp(), std::move(success), std::move(fail));
   _sdk->GetNTP(std::move(success), std::move(fail));
 }
 void TandriSdk::GetIp(Callback<std::string> success, Callback<std::string> fail) {
   if (!_sdk) {
-    Call(fail, std::string("not support"));
-    return;
+    return HttpApi::GetIp(
+        HttpClient(), ChannelIsSeaApp(), [success](std::string ip) { Call(success, ip.empty() ? "127.0.0.1" : ip); },
+        std::move(fail));
   }
   _sdk->GetIp(std::move(success), std::move(fail));
 }
 void TandriSdk::GetArea(Callback<AreaData> success, Callback<std::string> fail) {
-  if (!_sdk) {
-    Call(fail, std::string("not support"));
-    return;
-  }
+  if (!_sdk) return HttpApi::GetArea(HttpClient(), ChannelIsSeaApp(), std::move(success), std::move(fail));
   _sdk->GetArea(std::move(success), std::move(fail));
 }
 std::string TandriSdk::GetUrl(const std::string& url) { return fmt::format("{0}?={1}", url, TimeStampNow()); }

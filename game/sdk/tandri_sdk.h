@@ -278,9 +278,11 @@ private:
   void TryOpenDebugMode();
   void BuildImplementation();
   CloudArchiveServer* LocalServer() const;
+  XHttpClient* HttpClient();
 
   std::unique_ptr<BaseSdk> _sdk;
   CloudArchiveServer* _localHostCloudArchiveServer = nullptr;
+  lb::Ref<XHttpClient> _httpClient;
   Action _videoSuccess, _videoFail;
   Action _intersClose, _interOnShow;
 };

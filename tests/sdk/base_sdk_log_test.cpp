@@ -1,3 +1,4 @@
+#include "game/sdk/http_client.h"
 #include "sdk_fixture.h"
 
 #include <functional>
@@ -177,10 +178,11 @@ std::vector<Case> Cases() {
   add("UmaTrackEvent", [](BaseSdk& s, V&) { s.UmaTrackEvent("e1"); }, {"[BaseSdk] UmaTrackEvent 未实现！ eventId:e1"});
   add("UmaTrackEvent(pairs)", [](BaseSdk& s, V&) { s.UmaTrackEvent("e1", {"a", 2}); },
       {R"([BaseSdk] UmaTrackEvent 未实现！ eventId:e1 keyValues:["a",2]  )"});
-  add("HttpPost", [](BaseSdk& s, V& o) { s.HttpPost("http://h/p", "body", nullptr, NoteText(o, "fail"), HeaderMap{{"A", "1"}}, 5); },
-      {R"([BaseSdk] HttpPost url:http://h/p data:body  header:{"A":"1"})"}, {"fail:not support"});
-  add("HttpGet", [](BaseSdk& s, V& o) { s.HttpGet("http://h/g", nullptr, NoteText(o, "fail"), std::nullopt, 0); },
-      {"[BaseSdk] HttpGet url:http://h/g header:"}, {"fail:not support"});
+  // The requests themselves answer later (their own tests run them against loopback servers).
+  add("HttpPost", [](BaseSdk& s, V& o) { s.HttpPost("http://127.0.0.1:1/p", "body", nullptr, NoteText(o, "fail"), HeaderMap{{"A", "1"}}, 5); },
+      {R"([BaseSdk] HttpPost url:http://127.0.0.1:1/p data:body  header:{"A":"1"})"}, {});
+  add("HttpGet", [](BaseSdk& s, V& o) { s.HttpGet("http://127.0.0.1:1/g", nullptr, NoteText(o, "fail"), std::nullopt, 0); },
+      {"[BaseSdk] HttpGet url:http://127.0.0.1:1/g header:"}, {});
   add("ShowToast", [](BaseSdk& s, V& o) { o.push_back(std::to_string(s.ShowToast("hi", true, 2))); },
       {"[BaseSdk] ShowToast text:hi duration:2"}, {"1"});
   add("CloudArchive_Initialize", [](BaseSdk& s, V& o) { s.CloudArchive_Initialize(Note(o, "ok"), NoteText(o, "fail")); },
@@ -194,9 +196,9 @@ std::vector<Case> Cases() {
   add("CloudArchive_UploadSync", [](BaseSdk& s, V&) { s.CloudArchive_UploadSync(); }, {"[BaseSdk] CloudArchive_UploadSync 不支持！"});
   add("IsSeaApp", [](BaseSdk& s, V& o) { o.push_back(Flag(s.IsSeaApp())); },
       {"[CommonTool] IsSeaApp flag = False", "[BaseSdk] IsSeaApp flag = False"}, {"false"});
-  add("GetNTP", [](BaseSdk& s, V& o) { s.GetNTP(nullptr, NoteText(o, "fail")); }, {"[BaseSdk] GetNTP"}, {"fail:not support"});
-  add("GetIp", [](BaseSdk& s, V& o) { s.GetIp(nullptr, NoteText(o, "fail")); }, {"[BaseSdk] GetIp"}, {"fail:not support"});
-  add("GetArea", [](BaseSdk& s, V& o) { s.GetArea(nullptr, NoteText(o, "fail")); }, {"[BaseSdk] GetArea"}, {"fail:not support"});
+  add("GetNTP", [](BaseSdk& s, V& o) { s.GetNTP(nullptr, NoteText(o, "fail")); }, {"[BaseSdk] GetNTP", "[CommonTool] IsSeaApp flag = False", "[HttpApi] GetServerInfo.."}, {"fail:"});
+  add("GetIp", [](BaseSdk& s, V& o) { s.GetIp(nullptr, NoteText(o, "fail")); }, {"[BaseSdk] GetIp", "[CommonTool] IsSeaApp flag = False", "[HttpApi] GetServerInfo.."}, {"fail:"});
+  add("GetArea", [](BaseSdk& s, V& o) { s.GetArea(nullptr, NoteText(o, "fail")); }, {"[BaseSdk] GetArea", "[CommonTool] IsSeaApp flag = False", "[HttpApi] GetServerInfo.."}, {"fail:"});
   add("HasMoreGame", [](BaseSdk& s, V& o) { o.push_back(Flag(s.HasMoreGame())); }, {"[BaseSdk] HasMoreGame 不支持，返回false"}, {"false"});
   add("OpenMoreGame", [](BaseSdk& s, V&) { s.OpenMoreGame(); }, {"[BaseSdk] OpenMoreGame 默认不实现"});
   add("MPush_ReqItems", [](BaseSdk& s, V& o) { s.MPush_ReqItems(nullptr, NoteText(o, "fail")); },
@@ -255,6 +257,7 @@ struct SdkBaseLogTest : SdkFixture {
     SdkPlatform::TestOverrides().screenSize = lb::Vector2{1080, 1920};
     SdkPlatform::TestOverrides().internetReachable = true;
     SdkPlatform::TestOverrides().quit = [this] { answers.push_back("quit"); };
+    HttpApi::SetEndpoints(HttpEndpoints{});  // no server-information hosts set
   }
 };
 

@@ -327,7 +327,8 @@ void FaultServer::Serve(int fd) {
       SendAll(fd, std::string(8 * 1024 * 1024, 'x'));
       return;
     default:
-      SendAll(fd, Head(r.status, Reason(r.status), r.contentType, size) + (req.method == "HEAD" ? std::string() : body));
+      SendAll(fd, Head(r.status, Reason(r.status), r.contentType, size, r.extraHeaders) +
+                      (req.method == "HEAD" ? std::string() : body));
       return;
   }
 }

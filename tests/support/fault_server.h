@@ -45,6 +45,7 @@ public:
     int status = 200;
     std::string body;
     std::string contentType = "application/octet-stream";
+    std::string extraHeaders;  // whole "Name: value\r\n" lines, sent with a plain answer
   };
   using Handler = std::function<Response(const Request&)>;
 
