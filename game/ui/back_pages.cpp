@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/static_reset.h"
 #include "engine/input/input.h"
 
 namespace {
@@ -13,6 +14,9 @@ struct Page {
 };
 std::vector<Page>& Pages() {
   static std::vector<Page> pages;
+  // Pages belong to one run's objects.
+  static const bool resets = (lb::ResetAtShutdown([] { pages.clear(); }), true);
+  (void)resets;
   return pages;
 }
 void Forget(lb::GameObject* go) {

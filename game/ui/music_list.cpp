@@ -21,7 +21,6 @@
 #include "game/ui/music_ui_item.h"
 #include "game/ui/search_list.h"
 
-MusicList* MusicList::musicList = nullptr;
 
 namespace {
 
@@ -69,6 +68,9 @@ UIList* BuildSongScroll(const char* name, lb::Transform* parent, lb::Vector2 pos
 
 MusicList* MusicList::Build(lb::Transform* parent) {
   using namespace hall_style;
+  // The preview clips belong to one run.
+  static const bool resets = (lb::ResetAtShutdown([] { music.clear(); }), true);
+  (void)resets;
   lb::RectTransform* holder = flow_ui::Box("MusicList", parent, {0, 0}, {1080, 1920});
   auto* layer = holder->gameObject()->AddComponent<lb::Canvas>();
   layer->overrideSorting = true;

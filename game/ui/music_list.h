@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "engine/core/static_reset.h"
 #include "engine/render/animation.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -21,7 +22,7 @@ class SearchList;
 
 class MusicList : public lb::Component {
 public:
-  static MusicList* musicList;
+  static inline lb::InstancePtr<MusicList> musicList;
   // Preview clips by song id, kept for the run (the start-up screen's clips come in first).
   static inline std::map<std::string, lb::AudioClipPtr> music;
 

@@ -14,8 +14,6 @@
 #include "game/ui/hall_style.h"
 #include "game/ui/music_list.h"
 
-TabPanel* TabPanel::Instance = nullptr;
-
 namespace {
 
 // A glyph drawn on a tab's image fades with it.

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/routine.h"
+#include "engine/core/static_reset.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 
@@ -21,7 +22,7 @@ class MusicList;
 
 class TabPanel : public lb::Component {
 public:
-  static TabPanel* Instance;
+  static inline lb::InstancePtr<TabPanel> Instance;
   struct Screen {
     std::function<void(TabPanel&)> open;
     std::function<void(TabPanel&)> close;
