@@ -172,6 +172,8 @@ private:
     const std::string id = src.id;
     const RemoteSource source = RemoteCache::Pick(src.httpPath, src.cachePath);
     const std::weak_ptr<Streaks> alive = streaks_;
+    // Copied: after a co_await nothing of the loader may be read until `alive` says it is there.
+    const auto make = kind_.make;
     lb::WebRequestPtr request = lb::WebRequest::Get(source.url);
     request->SetMaxBodyBytes(DownloadLimits::Current().*(kind_.cap));
     request->SetStallTimeout(DownloadLimits::Current().stallSeconds);
@@ -189,7 +191,6 @@ private:
     } else {
       // Decoding and parsing run on the worker: a song's audio takes longer than a frame.
       lb::TaskCompletionSource<void> checked;
-      auto make = kind_.make;
       lb::BackgroundWorker::Post([make, id, bytes, made, checked] {
         made->asset = make(id, *bytes, made->problem);
         if (made->problem.empty() && !Present(made->asset)) made->problem = "nothing usable came";
