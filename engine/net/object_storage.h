@@ -43,6 +43,7 @@ using ObjectPage = std::function<bool(std::span<const ObjectEntry>)>;
 // characters, so that the folder store can never be steered outside its folder.
 bool IsSafeObjectKey(std::string_view key);
 
+// Safe to call from several threads at once.
 class ObjectStore {
 public:
   virtual ~ObjectStore() = default;

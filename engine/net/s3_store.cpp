@@ -148,10 +148,11 @@ public:
       curl_global_init(CURL_GLOBAL_DEFAULT);
       if (sodium_init() < 0) Log::Error("libsodium failed to start");
     });
-    curl_ = curl_easy_init();
     while (!s_.endpoint.empty() && s_.endpoint.back() == '/') s_.endpoint.pop_back();
   }
-  ~S3Store() override { curl_easy_cleanup(curl_); }
+  ~S3Store() override {
+    for (CURL* c : idle_) curl_easy_cleanup(c);
+  }
 
   ObjectResult PutFile(const std::string& key, const fs::path& file, const ObjectProgress& progress) override {
     if (!IsSafeObjectKey(key)) return BadKey(key);
@@ -250,8 +251,24 @@ private:
 
   ObjectResult Perform(const char* method, const std::string& url, const std::string& payloadHash, Transfer* t,
                        const std::function<void(CURL*)>& setup, const std::string& what) {
-    std::lock_guard lock(mutex_);
-    CURL* c = curl_;
+    // One handle per request in flight, kept for the next one (its connection stays open).
+    CURL* c = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        c = idle_.back();
+        idle_.pop_back();
+      }
+    }
+    if (!c) c = curl_easy_init();
+    struct GiveBack {
+      S3Store* store;
+      CURL* handle;
+      ~GiveBack() {
+        std::lock_guard lock(store->mutex_);
+        store->idle_.push_back(handle);
+      }
+    } giveBack{this, c};
     curl_easy_reset(c);
     char errbuf[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -301,7 +318,7 @@ private:
 
   ObjectStoreSettings s_;
   std::mutex mutex_;
-  CURL* curl_ = nullptr;
+  std::vector<CURL*> idle_;
 };
 
 }  // namespace

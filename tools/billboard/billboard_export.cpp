@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -118,37 +119,60 @@ bool BuildBillboard(ObjectStore& store, const ExportOptions& o, pb::BillboardDat
     ++s.skipped;
     if (o.warn) o.warn(fmt::format("skipped {0}: {1}", key, why));
   };
-  std::string bytes, user, why;
+  struct Fetched {
+    sys_days day;
+    std::string user, bytes;
+    ObjectResult got;
+    bool wanted = false;
+  };
+  std::vector<Fetched> batch;
+  std::string why;
   ObjectResult listed = store.List(prefix, [&](std::span<const ObjectEntry> page) {
-    for (const ObjectEntry& e : page) {
+    batch.assign(page.size(), {});
+    for (size_t i = 0; i < page.size(); ++i) {
+      const ObjectEntry& e = page[i];
+      Fetched& f = batch[i];
       if (e.key.compare(0, exportFolder.size(), exportFolder) == 0) continue;
-      sys_days day;
-      if (!ParseRecordKey(std::string_view(e.key).substr(prefix.size()), &day, &user)) {
+      if (!ParseRecordKey(std::string_view(e.key).substr(prefix.size()), &f.day, &f.user)) {
         skip(e.key, "not a dated record key");
         continue;
       }
-      if (day > today) {
+      if (f.day > today) {
         ++s.later;
         continue;
       }
-      ObjectResult got = store.GetBytes(e.key, &bytes);
-      if (!got.ok()) {
-        skip(e.key, got.message);
+      f.wanted = true;
+    }
+    // The page's records are read on a few threads; the ranking below stays in key order.
+    const unsigned threads = std::max(1u, std::min<unsigned>(o.fetchThreads, static_cast<unsigned>(page.size())));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        for (size_t i = t; i < page.size(); i += threads)
+          if (batch[i].wanted) batch[i].got = store.GetBytes(page[i].key, &batch[i].bytes);
+      });
+    for (std::thread& th : pool) th.join();
+    for (size_t i = 0; i < page.size(); ++i) {
+      Fetched& f = batch[i];
+      const std::string& key = page[i].key;
+      if (!f.wanted) continue;
+      if (!f.got.ok()) {
+        skip(key, f.got.message);
         continue;
       }
-      auto record = ParseUploadRecord(bytes, &why);
+      auto record = ParseUploadRecord(f.bytes, &why);
       if (!record) {
-        skip(e.key, why);
+        skip(key, why);
         continue;
       }
-      if (record->userId != user) {
-        skip(e.key, "its user id is not the one in its key");
+      if (record->userId != f.user) {
+        skip(key, "its user id is not the one in its key");
         continue;
       }
       ++s.records;
       if (o.progress && s.records % 10000 == 0) o.progress(s.records);
-      const int32_t d = static_cast<int32_t>(day.time_since_epoch().count());
-      Player& p = players[user];
+      const int32_t d = static_cast<int32_t>(f.day.time_since_epoch().count());
+      Player& p = players[f.user];
       if (d > p.day) {
         p.day = d;
         p.name = std::move(record->userName);
@@ -156,8 +180,8 @@ bool BuildBillboard(ObjectStore& store, const ExportOptions& o, pb::BillboardDat
         p.head = std::move(record->head);
         p.total = record->totalPoint;
       }
-      if (day >= weekStart && d > p.weekDay) p.weekDay = d, p.week = record->weekPoint;
-      if (day >= monthStart && d > p.monthDay) p.monthDay = d, p.month = record->monthPoint;
+      if (f.day >= weekStart && d > p.weekDay) p.weekDay = d, p.week = record->weekPoint;
+      if (f.day >= monthStart && d > p.monthDay) p.monthDay = d, p.month = record->monthPoint;
     }
     return true;
   });

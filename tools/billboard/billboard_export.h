@@ -20,6 +20,8 @@ namespace lb::tools {
 struct ExportOptions {
   std::chrono::system_clock::time_point now;
   size_t top = 100;
+  // Records fetched at once (each page's records are still counted in key order).
+  unsigned fetchThreads = 8;
   // One line per skipped record, naming its key.
   std::function<void(const std::string&)> warn;
   // Records read so far, every few thousand (progress on long runs).
