@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/sdk/analytics_json.h"
+#include "game/sdk/named_object.h"
 #include "game/sdk/tandri_sdk.h"
 
 #include <fmt/format.h>
@@ -41,15 +42,7 @@ void LumoGoogleSdk::OnCreate() {
   lb::Log::Info("[LumoGoogleSdk] OnCreate");
   PlexaPlayerJava = std::make_unique<AndroidPlexaPlayerInstance>();
   L("create (unsdk_callback)");
-  // The native side addresses one object by name, so a rebuilt facade takes the existing
-  // object over instead of making a second one of the same name.
-  lb::GameObject* go = lb::GameObject::Find(LumoGoogleCallback::kObjectName);
-  LumoGoogleCallback* cb = go ? go->GetComponent<LumoGoogleCallback>() : nullptr;
-  if (!cb) {
-    go = lb::GameObject::Create(LumoGoogleCallback::kObjectName);
-    lb::DontDestroyOnLoad(go);
-    cb = go->AddComponent<LumoGoogleCallback>();
-  }
+  LumoGoogleCallback* cb = SurvivingComponent<LumoGoogleCallback>(LumoGoogleCallback::kObjectName);
   _callback = cb;
   cb->owner = this;
   cb->_loginResult = [this](std::optional<LumoLoginResult> r) { OnLoginResult(r); };

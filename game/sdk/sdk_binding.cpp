@@ -1,6 +1,7 @@
 #include "game/sdk/sdk_binding.h"
 
 #include "game/sdk/demo_sdk.h"
+#include "game/sdk/ios_sdk_instance.h"
 #include "game/sdk/lumo_google_sdk.h"
 
 #include <mutex>
@@ -52,6 +53,7 @@ std::map<std::string, SdkFactory>& Factories() {
   static std::map<std::string, SdkFactory> factories{
       {"Tandri.TandriTestSdk", [] { return std::make_unique<TandriTestSdk>(); }},
       {"Tandri.LumoGoogleSdk", [] { return std::make_unique<LumoGoogleSdk>(); }},
+      {"Tandri.IOSSdkInstance", [] { return std::make_unique<IOSSdkInstance>(); }},
   };
   return factories;
 }

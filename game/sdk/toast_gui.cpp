@@ -43,7 +43,7 @@ int32_t ToastGUI::ShowToast(const std::string& text, float duration) { return In
 void ToastGUI::Awake() {
   auto* bg = Centered("Background", gameObject()->transform())->gameObject()->AddComponent<lb::Image>();
   bg->raycastTarget = false;
-  bg->color = {0.05f, 0.05f, 0.08f, 0.85f};
+  bg->color = {0.13f, 0.1f, 0.22f, 0.92f};
   if (auto path = lb::Resources::ResolvePath(kBackgroundPath, lb::Resources::TextureExtensions())) {
     if (auto tex = lb::Texture2D::LoadFile(path->string())) {
       bg->sprite = lb::Sprite::Create(tex);
