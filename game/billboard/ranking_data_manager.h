@@ -48,5 +48,5 @@ public:
 
   // The player's record as it would be uploaded now.
   static UploadRecord BuildRecord(std::chrono::system_clock::time_point now);
-  static std::string DefaultUserName(const std::string& userId) { return "Player-" + userId.substr(0, 4); }
+  static std::string DefaultUserName(const std::string& userId) { return DefaultPlayerName(userId); }
 };

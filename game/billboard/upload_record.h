@@ -15,6 +15,9 @@ struct UploadRecord {
 
 inline constexpr const char* kUploadRecordFile = "userPoint.json";
 
+// The name of a player who has not chosen one: "Player-" and the id's first four characters.
+inline std::string DefaultPlayerName(const std::string& userId) { return "Player-" + userId.substr(0, 4); }
+
 std::string WriteUploadRecord(const UploadRecord& r);
 // Nullopt, with the reason in `error`, when the text is no record: not an object, or a
 // member of the wrong type. Missing text members read as empty, missing numbers as 0, but

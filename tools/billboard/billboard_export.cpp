@@ -274,11 +274,10 @@ std::optional<std::string> ShowBillboard(const std::string& bytes, const std::st
   RankingInfo self;
   if (player) {
     self.userId = player->userId;
-    self.userName = player->userId;
+    self.userName = DefaultPlayerName(player->userId);
     rows = PlaceInRankingList(rows, *rule, player->points, self);
   }
   nlohmann::ordered_json out;
-  out["list"] = list;
   out["rows"] = nlohmann::ordered_json::array();
   for (size_t i = 0; i < rows.size(); ++i) {
     // The row's shown number, as the ranking screen sets it.
