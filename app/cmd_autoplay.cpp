@@ -4,10 +4,10 @@
 
 #include "app/cmd_script.h"
 #include "app/commands.h"
+#include "app/home_tabs.h"
 #include "tools/mysongs/drop_import.h"
 #include "engine/core/log.h"
 #include "game/flow/game_run.h"
-#include "game/ui/song_browsing.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int Play(int argc, char** argv) {
   }
   // stdout carries the JSON lines; the log goes to stderr only when asked for.
   if (o.json) lb::Log::SetStderr(getenv("LB_DEBUG") != nullptr);
-  InstallSongBrowsing();
+  InstallHomeTabScreens();
   if (!script.empty()) return RunScript(o, script);
   if (!o.headless) lb::mysongs::InstallDropImport(o);
   return RunGame(o);

@@ -114,6 +114,12 @@ TEST_F(ScriptRuns, ASessionInTheSongHallStartsTheThirdRowsSong) {
       "play perfect\n"
       "tap-text HOME\n"
       "wait-scene MainGame 30\n"
+      "tap ranking\n"  // another tab's screen, and back
+      "wait 1\n"
+      "expect Month\n"
+      "key Escape\n"
+      "wait 1\n"
+      "expect-no Month\n"
       "tap music\n"
       "wait 1\n"
       "expect ALL SONGS\n"

@@ -1,0 +1,32 @@
+#include "app/home_tabs.h"
+
+#include "game/billboard/screens/ranking_screen.h"
+#include "game/ui/back_pages.h"
+#include "game/ui/song_browsing.h"
+#include "game/ui/tab_panel.h"
+
+void InstallHomeTabScreens() {
+  InstallSongBrowsing();
+  TabPanel::Screens["ranking"] = {
+      [](TabPanel&) {
+        RankingList* list = ranking_screen::Open();
+        if (!list) return;
+        lb::Ref<RankingList> ref(list);
+        BackPages::Open(list->gameObject(), [ref] {
+          if (ref) ref->InactiveRankingList();
+        });
+      },
+      [](TabPanel&) {
+        if (RankingList* list = RankingList::instance; list && list->gameObject()->activeSelf()) {
+          BackPages::Closed(list->gameObject());
+          list->InactiveRankingList();
+        }
+      }};
+  // The ranking screen hands the home screen back through the menu when it closes.
+  RankingList::MoveCoinStarGroup = [](bool right) {
+    if (TabPanel* tp = TabPanel::Instance) {
+      if (right) tp->MoveCoinStarGroup(true);
+      else tp->BackHome();
+    }
+  };
+}
