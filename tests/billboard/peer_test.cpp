@@ -35,10 +35,13 @@ struct S3Peer {
   peer_test::Child node;
   std::string endpoint;
 
-  S3Peer() {
+  // With a certificate and key file the peer answers over HTTPS.
+  explicit S3Peer(const std::string& cert = "", const std::string& key = "") {
     // s3rver's listing tokens use DES, which OpenSSL 3 keeps in its legacy provider.
-    node.Start({"node", "--openssl-legacy-provider", peer_test::PeerDir() + "/s3_peer.js", "--dir", dir.path().string(), "--bucket", kBucket, "--region",
-                kRegion, "--id", kId, "--secret", kSecret});
+    std::vector<std::string> argv = {"node", "--openssl-legacy-provider", peer_test::PeerDir() + "/s3_peer.js", "--dir", dir.path().string(),
+                                     "--bucket", kBucket, "--region", kRegion, "--id", kId, "--secret", kSecret};
+    if (!cert.empty()) argv.insert(argv.end(), {"--cert", cert, "--key", key});
+    node.Start(argv);
     std::string line;
     if (node.ReadLine(&line, 60)) {
       auto j = nlohmann::json::parse(line, nullptr, false);
@@ -118,6 +121,30 @@ TEST_F(Peer, ListingsPageThroughTheBucketAndBigObjectsStream) {
   EXPECT_EQ(lb::ReadFile(local.path() / "down" / "file.bin"), big);
   EXPECT_EQ(seen, big.size());
   EXPECT_EQ(total, big.size());
+}
+
+TEST_F(Peer, HttpsCertificatesAreVerified) {
+  player_test::Folder tls("tls");
+  const std::string cert = (tls.path() / "cert.pem").string(), key = (tls.path() / "key.pem").string();
+  std::string out;
+  ASSERT_EQ(peer_test::Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
+                           &out),
+            0);
+  S3Peer secure(cert, key);
+  ASSERT_EQ(secure.endpoint.rfind("https://", 0), 0u) << secure.endpoint;
+  lb::ObjectStoreSettings s = Settings();
+  s.endpoint = secure.endpoint;
+  // An unknown issuer is refused on this side, before anything is sent.
+  lb::ObjectResult refused = lb::MakeS3Store(s)->PutBytes("tls/a.json", "{}");
+  EXPECT_EQ(refused.kind, lb::ObjectResult::Kind::Client) << refused.message;
+  EXPECT_NE(refused.message.find("certificate"), std::string::npos) << refused.message;
+  s.caFile = cert;
+  auto trusted = lb::MakeS3Store(s);
+  ASSERT_TRUE(trusted->PutBytes("tls/a.json", "{}").ok());
+  std::string back;
+  ASSERT_TRUE(trusted->GetBytes("tls/a.json", &back).ok());
+  EXPECT_EQ(back, "{}");
 }
 
 struct Loop : player_test::PlayerFixture {

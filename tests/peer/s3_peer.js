@@ -1,10 +1,12 @@
 // An S3 server for tests: s3rver on loopback behind a proxy that checks every request's
 // AWS SigV4 signature (and payload hash) with the reference signer before passing it on.
 // Prints one JSON line {"endpoint", "bucket"} when ready; stops on SIGTERM or stdin's end.
-//   node --openssl-legacy-provider s3_peer.js --dir D --bucket B --region R --id ID --secret KEY
+//   node --openssl-legacy-provider s3_peer.js --dir D --bucket B --region R --id ID --secret KEY [--cert C --key K]
 // (s3rver makes its listing tokens with DES, which OpenSSL 3 keeps in the legacy provider).
 'use strict';
+const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const crypto = require('crypto');
 const S3rver = require('s3rver');
 const { SignatureV4 } = require('@smithy/signature-v4');
@@ -76,7 +78,9 @@ async function main() {
   const server = new S3rver({ address: '127.0.0.1', port: 0, silent: true, directory: args.dir,
                               configureBuckets: [{ name: args.bucket }] });
   const { port: s3Port } = await server.run();
-  const proxy = http.createServer((req, res) => {
+  // With a certificate the proxy speaks HTTPS, so that clients prove they verify it.
+  const tls = args.cert ? { cert: fs.readFileSync(args.cert), key: fs.readFileSync(args.key) } : null;
+  const handler = (req, res) => {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
     req.on('end', async () => {
@@ -101,9 +105,11 @@ async function main() {
       up.on('error', (e) => { res.writeHead(502); res.end(String(e)); });
       up.end(body);
     });
-  });
+  };
+  const proxy = tls ? https.createServer(tls, handler) : http.createServer(handler);
   proxy.listen(0, '127.0.0.1', () => {
-    process.stdout.write(JSON.stringify({ endpoint: `http://127.0.0.1:${proxy.address().port}`, bucket: args.bucket }) + '\n');
+    const scheme = tls ? 'https' : 'http';
+    process.stdout.write(JSON.stringify({ endpoint: `${scheme}://127.0.0.1:${proxy.address().port}`, bucket: args.bucket }) + '\n');
   });
   const stop = async () => { proxy.close(); await server.close(); process.exit(0); };
   process.on('SIGTERM', stop);
