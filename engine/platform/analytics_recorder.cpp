@@ -98,7 +98,11 @@ void AnalyticsRecorder::Record(const std::string& line, std::chrono::system_cloc
   fs::path folder = settings_.folder;
   std::uintmax_t maxFile = settings_.maxFileBytes, maxFolder = settings_.maxFolderBytes;
   bool upload = !settings_.uploadUrl.empty();
-  BackgroundWorker::Post([folder, day, line, maxFile, maxFolder, upload] {
+  // The folder is listed for its cap only now and then, not for every event.
+  bool trim = day != lastDay_ || ++sinceTrim_ >= kTrimEvery;
+  if (trim) sinceTrim_ = 0;
+  lastDay_ = day;
+  BackgroundWorker::Post([folder, day, line, maxFile, maxFolder, upload, trim] {
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path file = folder / day;
@@ -115,7 +119,7 @@ void AnalyticsRecorder::Record(const std::string& line, std::chrono::system_cloc
       Log::Error("cannot append to the analytics file {0}", file.string());
     }
     if (upload && !AppendLine(folder / kOutbox, line)) Log::Error("cannot append to the analytics outbox");
-    TrimFolder(folder, day, maxFolder);
+    if (trim) TrimFolder(folder, day, maxFolder);
   });
   if (!upload) return;
   outbox_.push_back(line);

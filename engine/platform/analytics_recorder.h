@@ -57,6 +57,9 @@ private:
   double nextAttempt_ = 0;
   double backoff_ = 0;
   bool warnedFull_ = false;
+  static constexpr int kTrimEvery = 200;
+  std::string lastDay_;
+  int sinceTrim_ = 0;
 };
 
 }  // namespace lb

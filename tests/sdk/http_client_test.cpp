@@ -1,4 +1,5 @@
 // The SDK's HTTP toolkit against loopback servers that answer, fail, stall and lie.
+#include "engine/core/application.h"
 #include "game/sdk/http_client.h"
 #include "sdk_fixture.h"
 #include "tests/support/fault_server.h"
@@ -218,6 +219,27 @@ TEST_F(HttpTest, TheBlockingPostAnswersTextOrNothing) {
   server.SetFault("/api", Fault::ServerError);
   EXPECT_EQ(HttpUtil::Post(server.Url("/api"), "{}", 5), std::nullopt);
   EXPECT_TRUE(log.Contains("error : "));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HttpTest, TheConnectivityProbeAsksOnlyWhenThereIsANetwork) {
+  HttpEndpoints e;
+  e.cdnFolder = server.Url("/game/");
+  HttpApi::SetEndpoints(e);
+  server.SetFile("/game/config/NetCheck.txt", "ok");
+  auto* probe = lb::GameObject::Create("NetCheck")->AddComponent<NetCheckLogic>();
+  lb::Application::OverrideReachability(lb::NetworkReachability::NotReachable);
+  probe->BeginCheckNet();
+  EXPECT_EQ(server.TotalRequests(), 0);
+  lb::Application::OverrideReachability(lb::NetworkReachability::ReachableViaLocalAreaNetwork);
+  probe->BeginCheckNet();
+  Until([&] { return probe->answered > 0; });
+  lb::Application::OverrideReachability(std::nullopt);
+  EXPECT_EQ(probe->answered, 1);
+  EXPECT_EQ(server.RequestCount("/game/config/NetCheck.txt"), 1);
 }
 
 }  // namespace
