@@ -80,15 +80,6 @@ lb::GameObject* Round(const char* name, lb::Transform* parent, lb::Vector2 pos, 
   return flow_ui::Panel(name, parent, pos, {size, size}, color, art, 0);
 }
 
-// A button whose label keeps to one line, shrinking for long translations instead of wrapping.
-lb::GameObject* OneLineButton(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
-                              const std::string& label, std::function<void()> onClick, const char* art) {
-  lb::GameObject* b = flow_ui::Button(name, parent, pos, size, color, label, std::move(onClick), art);
-  if (lb::Transform* t = b->transform()->Find("Label"))
-    if (auto* rt = t->gameObject()->rectTransform()) rt->SetSizeDelta({size.x - 40, 84});
-  return b;
-}
-
 }  // namespace
 
 void CalibrationPage::Begin() {
@@ -165,9 +156,9 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   Round("Ring", nudgePage->transform(), {0, 150}, 460, lb::Color{0.55f, 0.3f, 1.f, 1.f}, "06.界面/倒计时环");
   nudge->flash = Round("Flash", nudgePage->transform(), {0, 150}, 380, lb::Color{1.f, 0.85f, 0.3f, 1.f});
   nudge->value = flow_ui::Label("Offset", nudgePage->transform(), {0, -200}, Signed(StoredOffsetMs()), 80);
-  OneLineButton("NudgeMinus", nudgePage->transform(), {-260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
+  flow_ui::Button("NudgeMinus", nudgePage->transform(), {-260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
                   "-" + std::to_string(NudgeStepMs) + " ms", [nudge] { nudge->Nudge(-1); }, flow_ui::kButtonArt);
-  OneLineButton("NudgePlus", nudgePage->transform(), {260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
+  flow_ui::Button("NudgePlus", nudgePage->transform(), {260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
                   "+" + std::to_string(NudgeStepMs) + " ms", [nudge] { nudge->Nudge(1); }, flow_ui::kButtonArt);
   nudgePage->SetActive(false);
 
@@ -189,9 +180,9 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   lb::GameObject* after = lb::GameObject::CreateUI("After", tapPage->transform());
   after->rectTransform()->SetSizeDelta({1080, 400});
   after->rectTransform()->SetAnchoredPosition({0, -640});
-  OneLineButton("CalibrateRetry", after->transform(), {-245, 90}, {450, 150}, lb::Color{0.3f, 0.3f, 0.5f, 1.f},
+  flow_ui::Button("CalibrateRetry", after->transform(), {-245, 90}, {450, 150}, lb::Color{0.3f, 0.3f, 0.5f, 1.f},
                 Text("CalibrateRetry"), [page] { page->Begin(); }, flow_ui::kQuietButtonArt);
-  OneLineButton("CalibrateNudge", after->transform(), {245, 90}, {450, 150}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
+  flow_ui::Button("CalibrateNudge", after->transform(), {245, 90}, {450, 150}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
                   Text("CalibrateNudge"),
                   [tapPage, nudgePage, nudge, loopSource] {
                     tapPage->SetActive(false);
@@ -200,9 +191,9 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
                     loopSource->Play();
                   },
                   flow_ui::kButtonArt);
-  OneLineButton("CalibrateDone", after->transform(), {0, -90}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
+  flow_ui::Button("CalibrateDone", after->transform(), {0, -90}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
                 Text("CalibrateDone"), close, flow_ui::kButtonArt);
-  OneLineButton("CalibrateDone", nudgePage->transform(), {0, -640}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
+  flow_ui::Button("CalibrateDone", nudgePage->transform(), {0, -640}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
                 Text("CalibrateDone"), close, flow_ui::kButtonArt);
   page->afterButtons = after;
   page->Begin();

@@ -129,7 +129,19 @@ lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos,
   lb::GameObject* go = Panel(name, parent, pos, size, color, art);
   go->AddComponent<lb::Button>()->onClick.AddListener(std::move(onClick));
   Label("Label", go->transform(), {0, 0}, label, 64, lb::Color::White(), size);
+  OneLine(go);
   return go;
+}
+
+void OneLine(lb::GameObject* button) {
+  lb::Transform* label = button ? button->transform()->Find("Label") : nullptr;
+  auto* text = label ? label->gameObject()->GetComponent<lb::Text>() : nullptr;
+  if (!text) return;
+  const lb::Vector2 size = button->rectTransform()->sizeDelta();
+  // Room for one line: best fit then shrinks a long label (a translation, a group name)
+  // instead of breaking it over two.
+  label->gameObject()->rectTransform()->SetSizeDelta(
+      {std::max(0.f, size.x - 24), std::min(size.y, static_cast<float>(text->resizeTextMaxSize) * 1.3f)});
 }
 
 lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color, const char* art, float border) {

@@ -43,6 +43,8 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
 // A panel that calls onClick when tapped; its label is the returned object's TextSlot.
 lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
                        const std::string& label, std::function<void()> onClick, const char* art = nullptr);
+// Keeps a button's label to one line (Button does this; call again after changing its size).
+void OneLine(lb::GameObject* button);
 // A bar that grows to the right from its left edge as its width (size x) changes.
 lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color, const char* art = nullptr,
                        float border = 0);

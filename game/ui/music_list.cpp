@@ -188,6 +188,7 @@ void MusicList::Start() {
         if (self) self->CreateItem(group);
       }, flow_ui::kQuietButtonArt);
       hall_style::SetFontSize(tab->GetComponentInChildren<lb::Text>(true), 34);
+      flow_ui::OneLine(tab);
       x += w + gap;
     }
   }

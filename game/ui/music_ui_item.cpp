@@ -174,8 +174,12 @@ void MusicUIItem::Init(const MusicInfoPtr& info, const std::string& sceneName, l
   const std::string state = hall_style::Trim(info->ex_state);
   if (!state.empty() && state != "classic" && Addtional) {
     Show(Addtional, true);
-    Addtional->SetSprite("04.歌曲列表/" + info->ex_state);
-    if (auto* img = Addtional->GetComponent<lb::Image>(); img && img->sprite) img->SetNativeSize();
+    // A group without a badge picture of its own (the player's "My songs") wears the quiet
+    // pill instead of a blank white box.
+    const std::string art = "04.歌曲列表/" + info->ex_state;
+    const bool own = !flow_ui::DrawsPictures() || flow_ui::Art(art);
+    Addtional->SetSprite(own ? art : flow_ui::kQuietButtonArt);
+    if (auto* img = Addtional->GetComponent<lb::Image>(); own && img && img->sprite) img->SetNativeSize();
     std::string upper = info->ex_state;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (AddtionalText) {
