@@ -140,6 +140,21 @@ TEST_F(NativeRuns, AnIdleBotTakesTheReviveWatchesARewardAdAndIsRevived) {
   EXPECT_TRUE(InOrder(events, {"UE view_show=关卡", "UE view_show=复活", "UE button=广告复活 view_show=复活"}));
 }
 
+TEST_F(NativeRuns, WithAdsOffTheReviveIsGrantedAtOnce) {
+  ASSERT_EQ(Play(1).size(), 1u);
+  ::setenv("LANEBEAT_ADS", "none", 1);
+  lb::NativeBridge::SetHost(nullptr);  // the next host reads the setting
+  int shown = 0;
+  int t = Tandri::TandriADListener::VideoHandler().OnShowSuccess.Subscribe([&] { ++shown; });
+  auto levels = Play(1, "idle");
+  Tandri::TandriADListener::VideoHandler().OnShowSuccess.Unsubscribe(t);
+  ::unsetenv("LANEBEAT_ADS");
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0]["revived"], true);
+  EXPECT_EQ(levels[0]["misses"], 4);
+  EXPECT_EQ(shown, 0);
+}
+
 TEST_F(NativeRuns, TheRemoteConfigurationFileSettlesTheSongOrder) {
   lb::WriteFileAtomic(data.path() / "remote_config.json", R"({"music_list":"US,EN003,EN001,EN002"})");
   Play(1, "perfect", true);
