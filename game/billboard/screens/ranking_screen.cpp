@@ -27,14 +27,14 @@ void Tint(lb::GameObject* go, Tinted* slot) {
   };
 }
 
-SpriteSlot* Picture(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size) {
+SpriteSlot* Picture(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, const std::string& fallback = {}) {
   lb::GameObject* go = flow_ui::Box(name, parent, pos, size)->gameObject();
   auto* img = go->AddComponent<lb::Image>();
   img->preserveAspect = true;
   img->raycastTarget = false;
   img->color = lb::Color{1, 1, 1, 0};  // nothing drawn until a picture arrives
   auto* slot = go->AddComponent<SpriteSlot>();
-  flow_ui::ShowSlot(slot);
+  flow_ui::ShowSlot(slot, fallback);
   return slot;
 }
 
@@ -61,7 +61,9 @@ lb::GameObject* MakeRow(lb::Transform* parent, bool own) {
   row->top1Effect = glow;
   row->rankingText = flow_ui::Label("Rank", go->transform(), {-412, 0}, "", 52, lb::Color::White(), {140, 100});
   row->bgTex = Picture("Medal", go->transform(), {-420, 0}, {84, 105});
-  row->country = Picture("Flag", go->transform(), {-295, 0}, {78, 52});
+  // A country without a flag of its own shows the globe.
+  row->country = Picture("Flag", go->transform(), {-295, 0}, {78, 52},
+                         std::string(RankingUIItem::kFlagSprite) + RankingUIItem::kFallbackFlag);
   row->avatar = Picture("Avatar", go->transform(), {-185, 0}, {104, 104});
   row->username = flow_ui::Label("Name", go->transform(), {55, 0}, "", 46, lb::Color::White(), {320, 90});
   row->username->gameObject()->GetComponent<lb::Text>()->alignment = lb::TextAnchor::MiddleLeft;
