@@ -1,6 +1,7 @@
 #pragma once
 // The leaderboards' data: the three downloaded lists, the player's upload with its gate,
 // and the week and month score files.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <chrono>
 #include <functional>
 #include <map>

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every long-lived manager that lives on an engine object. Instance() finds the
 // one object of the type in the loaded scenes, or makes it, and keeps it across scene loads.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -4,6 +4,7 @@
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/image.h"
+#include "game/core/asset_names.h"
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_root_scene.h"
@@ -24,8 +25,8 @@ const lb::Color kAccent{1, 0.31f, 0.64f, 1};
 const lb::Color kCyan{0.27f, 0.88f, 1, 1};
 const lb::Color kDim{1, 1, 1, 0.18f};
 const lb::Color kGold{1, 0.84f, 0.29f, 1};
-const char* const kDefaultCover = "歌曲列表/DefaultCover";
-const char* const kLitStar = "02.结算界面/点亮星星";
+const char* const kDefaultCover = asset_names::kDefaultCover;
+const char* const kLitStar = asset_names::kResultsLitStar;
 
 LoadingAnimation* LoadingWord(lb::Transform* parent) {
   lb::RectTransform* word = Box("LoadingText", parent, {0, -300}, {600, 100});
@@ -102,8 +103,8 @@ void BuildSettlement() {
   s->topitems = Box("TopItems", canvas, {0, 0}, {0, 160});
   s->topitems->SetAnchors({0, 1}, {1, 1});
   s->topitems->SetPivot({0.5f, 1});
-  flow_ui::Icon("CoinIcon", s->topitems.Get(), {-430, 0}, {80, 80}, "01.主场景/金币");
-  flow_ui::Icon("StarIcon", s->topitems.Get(), {200, 0}, {80, 80}, "01.主场景/星星（点亮）");
+  flow_ui::Icon("CoinIcon", s->topitems.Get(), {-430, 0}, {80, 80}, asset_names::kCoin);
+  flow_ui::Icon("StarIcon", s->topitems.Get(), {200, 0}, {80, 80}, asset_names::kLitStar);
   s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, kGold, {400, 100});
   s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, kGold, {400, 100});
   s->RecordText = Label("RecordText", canvas, {0, 480}, "", 84, kCyan);
@@ -118,7 +119,7 @@ void BuildSettlement() {
   for (int i = 0; i < 3; ++i) {
     lb::GameObject* star = Panel("Star", stars->transform(), {-200.f + 200.f * static_cast<float>(i), 0}, {160, 160}, kDim);
     auto* img = star->AddComponent<SpriteSlot>();
-    img->SetSprite("01.主场景/未点亮星星");
+    img->SetSprite(asset_names::kUnlitStar);
     lb::Ref<lb::GameObject> starRef(star);
     lb::Ref<SpriteSlot> imgRef(img);
     if (flow_ui::DrawsPictures()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The root game object: lives for the whole run, owns the long-lived stores, settles the
 // installation's song order and runs the start-up checks.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 // The song catalogue: the content label of the installation, the songs in catalogue order
 // with their player records, the per-song asset descriptors and loaders, the song groups,
 // the next-song selector, and the release of song audio no longer in use.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <nlohmann/json.hpp>
 
 #include <functional>

@@ -2,6 +2,7 @@
 // The player's progress: score totals for all time, this week and this month, the number of
 // songs played, the ball skin, and the day rollover that resets the weekly and monthly
 // totals and advances the daily bonus and missions. Everything lives in the stored settings.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <chrono>
 #include <cstdint>
 #include <functional>

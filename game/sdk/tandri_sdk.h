@@ -1,6 +1,7 @@
 #pragma once
 // The one way the game reaches its distribution channel. At start-up the facade picks the
 // channel's implementation from the binding table and forwards every call to it.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/sdk/action_handler.h"

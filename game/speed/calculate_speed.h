@@ -1,6 +1,7 @@
 #pragma once
 // The developer speed report: the track speed and tightest gap of every song, one line a
 // song, so that a catalogue's speeds can be compared. Nothing in the game calls it.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <string>
 #include <unordered_map>
 #include <vector>

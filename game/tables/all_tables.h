@@ -1,6 +1,7 @@
 #pragma once
 // Every design table, built once from the packaged "TableTool/allInOne" text and looked up
 // by id or name for the rest of the run.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>

@@ -3,6 +3,7 @@
 // the rows near the window exist; rows that leave it are hidden and reused for the indices
 // that come in. It sits on the scrolled content (a child of the scroll view's viewport) and
 // only reads the content's position; the scroll view moves it.
+// The names kept from the design (and the Chinese ones) are glossed in game/NAMES.md.
 #include <functional>
 #include <string>
 #include <vector>

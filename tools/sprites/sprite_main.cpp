@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "game/core/asset_names.h"
 #include "tools/sprites/sprite_registry.h"
 
 namespace sprites {
@@ -152,8 +154,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // A designed name in Chinese means nothing to a reader without its gloss.
+  for (const auto& def : sprites::Registry()) {
+    const bool ascii = std::all_of(def.name.begin(), def.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && asset_names::Gloss(def.name).empty())
+      std::fprintf(stderr, "sprite %s has no English gloss in game/core/asset_names.h\n", def.name.c_str());
+  }
   if (list) {
-    for (const auto& def : sprites::Registry()) std::printf("%s %dx%d\n", def.name.c_str(), def.width, def.height);
+    for (const auto& def : sprites::Registry())
+      std::printf("%s %dx%d %s\n", def.name.c_str(), def.width, def.height, std::string(asset_names::Gloss(def.name)).c_str());
     return 0;
   }
   if (out.empty()) {
