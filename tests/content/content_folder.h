@@ -3,6 +3,7 @@
 #include "engine/content/addressables.h"
 #include "engine/content/resources.h"
 #include "engine/storage/file_io.h"
+#include "tests/storage/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,16 +14,12 @@ namespace lb::test {
 class ContentFolder {
 public:
   ContentFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-content-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
     Resources::SetContentDir(root_);
     Addressables::ReloadCatalog();
   }
   ~ContentFolder() {
     Resources::SetContentDir({});
     Addressables::ReloadCatalog();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
   ContentFolder(const ContentFolder&) = delete;
   ContentFolder& operator=(const ContentFolder&) = delete;
@@ -31,7 +28,8 @@ public:
   const std::filesystem::path& root() const { return root_; }
 
 private:
-  std::filesystem::path root_;
+  TempFolder folder_{"content"};
+  const std::filesystem::path& root_ = folder_.path();
 };
 
 }  // namespace lb::test

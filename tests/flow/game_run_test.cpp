@@ -7,19 +7,13 @@
 
 #include "engine/storage/player_prefs.h"
 #include "game/flow/game_run.h"
+#include "tests/storage/temp_folder.h"
 
 namespace {
 
 struct GameRuns : ::testing::Test {
-  std::filesystem::path data;
-  GameRuns() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-run-XXXXXX").string();
-    data = ::mkdtemp(pattern.data());
-  }
-  ~GameRuns() override {
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
-  }
+  lb::test::TempFolder folder{"run"};
+  const std::filesystem::path& data = folder.path();
   std::vector<nlohmann::json> Play(int plays, const std::string& bot = "perfect", bool acceptRevive = true) {
     GameOptions o;
     o.acceptRevive = acceptRevive;

@@ -7,19 +7,13 @@
 #include "engine/render/texture.h"
 #include "game/flow/level_flow.h"
 #include "game/flow/game_run.h"
+#include "tests/storage/temp_folder.h"
 
 namespace {
 
 struct Screens : ::testing::Test {
-  std::filesystem::path data;
-  Screens() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-screens-XXXXXX").string();
-    data = ::mkdtemp(pattern.data());
-  }
-  ~Screens() override {
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
-  }
+  lb::test::TempFolder folder{"screens"};
+  const std::filesystem::path& data = folder.path();
   std::shared_ptr<lb::Texture2D> Shot(GameOptions o) {
     o.headless = true;
     o.dataDir = data.string();

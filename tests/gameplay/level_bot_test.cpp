@@ -6,15 +6,9 @@
 
 #include "game/gameplay/beat_map.h"
 #include "game/scenes/level_sim.h"
+#include "tests/gameplay/fixtures.h"
 
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(LB_SOURCE_DIR) + "/tests/gameplay/fixtures/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 LevelSimResult Play(const std::string& fixture, LevelBot bot, int order = 3, uint64_t seed = 1) {
   LevelSimOptions o;

@@ -5,15 +5,9 @@
 #include <sstream>
 
 #include "game/scenes/level_sim.h"
+#include "tests/gameplay/fixtures.h"
 
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(LB_SOURCE_DIR) + "/tests/gameplay/fixtures/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 struct ReviveCase {
   const char* name;

@@ -18,15 +18,9 @@
 #include "game/gameplay/tiles.h"
 #include "game/gameplay/sliders.h"
 #include "game/scenes/level_sim.h"
+#include "tests/gameplay/fixtures.h"
 
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(LB_SOURCE_DIR) + "/tests/gameplay/fixtures/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 float Brightness(lb::Color c) { return (c.r + c.g + c.b) / 3.f; }
 

@@ -21,6 +21,7 @@
 #include "game/sdk/demo_sdk.h"
 #include "game/sdk/sdk_platform.h"
 #include "game/sdk/tandri_sdk.h"
+#include "tests/storage/temp_folder.h"
 
 namespace player_test {
 
@@ -36,21 +37,7 @@ public:
   }
 };
 
-class Folder {
-public:
-  explicit Folder(const char* tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("lanebeat-") + tag + "-XXXXXX")).string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
-};
+using Folder = lb::test::TempFolder;
 
 struct PlayerFixture : ::testing::Test {
   Folder data{"player-data"};

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test ("lanebeat-TAG-XXXXXX" in the temporary folder), removed afterwards.
+// Every test that needs a scratch folder uses this one.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,8 +9,8 @@ namespace lb::test {
 
 class TempFolder {
 public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanebeat-storage-XXXXXX").string();
+  explicit TempFolder(const std::string& tag = "storage") {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("lanebeat-" + tag + "-XXXXXX")).string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
