@@ -17,6 +17,11 @@ std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& Cache() {
   return c;
 }
 
+std::map<std::pair<std::string, float>, std::shared_ptr<Sprite>>& Sprites() {
+  static std::map<std::pair<std::string, float>, std::shared_ptr<Sprite>> s;
+  return s;
+}
+
 std::string Stem(const std::filesystem::path& p) { return p.stem().string(); }
 }  // namespace
 
@@ -40,6 +45,15 @@ std::shared_ptr<Sprite> LoadSpriteResource(std::string_view path) {
   auto s = Sprite::Create(tex);
   s->name = tex->name;
   return s;
+}
+
+std::shared_ptr<Sprite> LoadSharedSprite(std::string_view path, float border) {
+  auto key = std::make_pair(std::string(path), border);
+  if (auto it = Sprites().find(key); it != Sprites().end()) return it->second;
+  auto sprite = LoadSpriteResource(path);
+  if (sprite) sprite->border = {border, border, border, border};
+  Sprites().emplace(std::move(key), sprite);
+  return sprite;
 }
 
 std::vector<std::shared_ptr<Sprite>> LoadAllSpriteResources(std::string_view folder) {
@@ -68,7 +82,10 @@ std::vector<std::shared_ptr<Sprite>> LoadAllSpriteResources(std::string_view fol
   return out;
 }
 
-void ClearTextureResources() { Cache().clear(); }
+void ClearTextureResources() {
+  Cache().clear();
+  Sprites().clear();
+}
 
 namespace render {
 void InstallDecoders() {

@@ -4,6 +4,7 @@
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/image.h"
+#include "engine/core/static_reset.h"
 #include "game/core/asset_names.h"
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
@@ -14,6 +15,8 @@
 #include "game/flow/settlement.h"
 
 std::function<void()> FlowScenes::MainGameBuilder;
+// Whoever wired the level scene in belongs to one run.
+static const bool kResetBuilderAtShutdown = (lb::ResetAtShutdown([] { FlowScenes::MainGameBuilder = nullptr; }), true);
 
 namespace {
 

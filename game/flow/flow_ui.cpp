@@ -1,5 +1,7 @@
 #include "game/flow/flow_ui.h"
 
+#include "engine/render/texture_resources.h"
+
 #include <map>
 
 #include "engine/content/resources.h"
@@ -8,11 +10,17 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/core/static_reset.h"
 #include "game/flow/game_manager.h"
 
 namespace flow_ui {
 
 bool DrawsPictures() { return drawsPictures || lb::render::IsOpen(); }
+
+namespace {
+// A run that asked for pictures does not leave the next engine drawing them.
+const bool kResetAtShutdown = (lb::ResetAtShutdown([] { drawsPictures = false; }), true);
+}  // namespace
 
 std::shared_ptr<lb::Sprite> Art(const std::string& name, float border) {
   if (name.empty() || !DrawsPictures()) return nullptr;
@@ -21,18 +29,7 @@ std::shared_ptr<lb::Sprite> Art(const std::string& name, float border) {
     auto tex = gm && gm->musicCenter ? gm->musicCenter->CoverTexture(name.substr(6)) : nullptr;
     return tex ? lb::Sprite::Create(tex) : nullptr;
   }
-  static std::map<std::pair<std::string, float>, std::shared_ptr<lb::Sprite>> cache;
-  const auto key = std::make_pair(name, border);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  std::shared_ptr<lb::Sprite> sprite;
-  if (auto path = lb::Resources::ResolvePath(name, lb::Resources::TextureExtensions()))
-    if (auto tex = lb::Texture2D::LoadFile(path->string())) {
-      sprite = lb::Sprite::Create(tex);
-      sprite->border = {border, border, border, border};
-    }
-  cache[key] = sprite;
-  return sprite;
+  return lb::LoadSharedSprite(name, border);
 }
 
 void ShowSlot(SpriteSlot* slot, const std::string& fallback) {

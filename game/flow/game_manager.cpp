@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/storage/persistent_data.h"
+#include "engine/core/static_reset.h"
 #include "game/billboard/my_tencent_cloud_tool.h"
 #include "game/billboard/ranking_data_manager.h"
 #include "game/flow/level_outcome.h"
@@ -19,6 +20,8 @@
 
 LevelOutcome LevelOutcome::last;
 std::function<std::unique_ptr<FlowServices>()> GameManager::MakeServices;
+// The services a run or a test handed in end with its engine.
+static const bool kResetServicesAtShutdown = (lb::ResetAtShutdown([] { GameManager::MakeServices = nullptr; }), true);
 
 namespace {
 
