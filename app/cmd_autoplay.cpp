@@ -8,6 +8,7 @@
 #include "tools/mysongs/drop_import.h"
 #include "engine/core/log.h"
 #include "game/flow/game_run.h"
+#include "game/look/language_manager.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int Play(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot, "PNG of the last frame");
   app.add_option("--frames", o.frames, "stop after this many frames");
   app.add_option("--song", o.song, "song id to start with");
+  app.add_option("--language", o.language, "language of this run (English, Chinese, Russian, ...), not stored")
+      ->check([](const std::string& v) { return LanguageManager::IsLanguageName(v) ? std::string() : "unknown language " + v; });
   std::string script;
   app.add_option("--script", script, "carry out this script of taps, drags, typing and checks");
   try {

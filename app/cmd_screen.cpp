@@ -20,6 +20,7 @@
 #include "game/flow/game_run.h"
 #include "game/flow/level_flow.h"
 #include "game/gameplay/sliders.h"
+#include "game/look/language_manager.h"
 #include "game/player/stored_keys.h"
 
 std::map<std::string, ScreenDef>& Screens() {
@@ -91,7 +92,7 @@ void ListScreens() {
 
 int ScreenCommand(int argc, char** argv) {
   CLI::App app{"Opens one screen alone with fixture data", "screen"};
-  std::string name, fixtureFile, screenshot, dataDir, contentDir;
+  std::string name, fixtureFile, screenshot, dataDir, contentDir, language;
   bool list = false;
   int settle = -1;
   app.add_option("NAME", name, "the screen (--list names them)");
@@ -101,6 +102,8 @@ int ScreenCommand(int argc, char** argv) {
   app.add_option("--settle", settle, "frames run once the screen is up (default: the fixture's \"settle\")")->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", dataDir, "folder of the stored settings (default: a fresh folder, removed afterwards)");
   app.add_option("--content-dir", contentDir, "packaged content folder");
+  app.add_option("--language", language, "language of the screen's texts (English, Russian, ...)")
+      ->check([](const std::string& v) { return LanguageManager::IsLanguageName(v) ? std::string() : "unknown language " + v; });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -161,6 +164,7 @@ int ScreenCommand(int argc, char** argv) {
   o.pictures = true;
   o.dataDir = data.string();
   o.contentDir = contentDir;
+  o.language = language;
   o.song = fixture.value("song", std::string());
   o.seed = fixture.value("seed", 1ULL);
   if (settle < 0) settle = fixture.value("settle", 30);

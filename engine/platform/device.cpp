@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -119,6 +120,26 @@ std::string Device::Locale() {
     return s;
   }
   return "en";
+}
+
+std::string Device::SystemLanguage() {
+  const std::string loc = Locale();
+  const std::string lang = loc.substr(0, loc.find('-'));
+  if (lang == "zh") {
+    // Hong Kong, Macao and Taiwan write the traditional script, as does an explicit Hant.
+    for (const char* t : {"-TW", "-HK", "-MO", "Hant"})
+      if (loc.find(t) != std::string::npos) return "ChineseTraditional";
+    return "ChineseSimplified";
+  }
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"en", "English"}, {"pt", "Portuguese"}, {"es", "Spanish"}, {"vi", "Vietnamese"}, {"de", "German"},
+      {"it", "Italian"}, {"fr", "French"},     {"tr", "Turkish"}, {"th", "Thai"},       {"ru", "Russian"},
+      {"ja", "Japanese"}, {"ko", "Korean"},    {"ar", "Arabic"},  {"nl", "Dutch"},      {"pl", "Polish"},
+      {"id", "Indonesian"}, {"uk", "Ukrainian"}, {"sv", "Swedish"}, {"fi", "Finnish"}, {"el", "Greek"},
+  };
+  for (const auto& [code, name] : kNames)
+    if (lang == code) return name;
+  return "Unknown";
 }
 
 Rect Device::SafeArea() { return Screen::safeArea(); }

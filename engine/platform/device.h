@@ -23,6 +23,9 @@ public:
   static RuntimePlatform Platform() { return Application::platform(); }
   // Language and region the user runs in, "en-US" form; "en" when nothing says otherwise.
   static std::string Locale();
+  // The system language's name as the engine reports it ("English", "Spanish",
+  // "ChineseSimplified", "ChineseTraditional", ...), from the locale; "Unknown" for others.
+  static std::string SystemLanguage();
   static Rect SafeArea();
 
   // Tests pin the identifier; nullopt goes back to the file.

@@ -6,13 +6,13 @@
 #include "game/billboard/ranking_data_manager.h"
 #include "game/billboard/ranking_placement.h"
 #include "game/billboard/ranking_ui_item.h"
+#include "game/look/language_manager.h"
 #include "game/player/player_center.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/sdk_platform.h"
 #include "game/ui/ui_list.h"
 
 RankingList* RankingList::instance = nullptr;
-std::function<std::string(const std::string&)> RankingList::TextOf = [](const std::string& key) { return key; };
 std::function<void(bool)> RankingList::MoveCoinStarGroup;
 
 // The screen is set up as it is made, so that a list shown in the same frame already has
@@ -75,8 +75,8 @@ void RankingList::WeekTitles(std::chrono::sys_days today, std::string* weekKey, 
 
 std::string RankingList::TitleOf(const std::string& type) const {
   if (type == "Week") return week_key + "-" + week_value;
-  if (type == "Month") return TextOf ? TextOf(month) : month;
-  return TextOf ? TextOf("Global Leaderboard") : "Global Leaderboard";
+  if (type == "Month") return LanguageManager::Text(month);
+  return LanguageManager::Text("Global Leaderboard");
 }
 
 ::RankingInfos& RankingList::Shown(const std::string& type) {

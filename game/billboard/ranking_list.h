@@ -35,8 +35,6 @@ public:
   std::string week_key, week_value, month;
   std::string listType = "All";
 
-  // The text of a language key (the language manager's, once it exists).
-  static std::function<std::string(const std::string& key)> TextOf;
   // The home tab panel's "move the coin and star group back" (set by the panel).
   static std::function<void(bool)> MoveCoinStarGroup;
 

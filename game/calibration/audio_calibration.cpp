@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "game/flow/flow_ui.h"
+#include "game/look/language_manager.h"
 #include "game/tables/all_tables.h"
 
 namespace AudioCalibration {
@@ -63,12 +64,7 @@ namespace {
 
 using namespace AudioCalibration;
 
-// The page's texts are keys of the language table; the English column stands until the
-// player's language is chosen by the settings.
-std::string Text(const char* key) {
-  const auto& table = Tessel::TableTool::TableHelper::AllTables();
-  return table.language.Has("name", key) ? table.FindTableLanguageByName(key).English.StringValue : key;
-}
+std::string Text(const char* key) { return LanguageManager::Text(key); }
 
 std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
 

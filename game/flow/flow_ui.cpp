@@ -12,6 +12,8 @@
 #include "engine/ui/text.h"
 #include "engine/core/static_reset.h"
 #include "game/flow/game_manager.h"
+#include "game/look/language_manager.h"
+#include "game/look/set_text_str.h"
 
 namespace flow_ui {
 
@@ -118,6 +120,7 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
     if (ref && self) ref->text = self->text();
   };
   slot->SetText(text);
+  if (LanguageManager::HasKey(text)) SetKeyedText(go, text);
   return slot;
 }
 

@@ -14,6 +14,7 @@
 #include "game/billboard/ranking_data_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/flow/loading_scene.h"
+#include "game/look/language_manager.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 #include "game/sdk/tandri_sdk.h"
@@ -78,7 +79,7 @@ std::vector<std::string> SplitOrder(const std::string& str) {
 
 void GameManager::init() {
   _userCountryId = UserCountryId();
-  // The language manager is made here once it exists.
+  LanguageManager::Instance();
   tool = CloudStorageSettings::Load(lb::PersistentDataPath());
   RankingDataManager::DetectedCountry = [] { return GameManager::Instance() ? GameManager::Instance()->userCountry : std::string(); };
   MyTencentCloudTool::Instance()->Init({tool.appId, tool.secretId, tool.secretKey, tool.bucket, tool.region, tool.endpoint});
@@ -230,11 +231,8 @@ void GameManager::SpanishDefault() {
 }
 
 bool GameManager::UserLanguageIsSpanish() const {
-  // Becomes LanguageManager.GetUserLanguageType() == Spanish; until then the
-  // stored choice, else the system language.
-  std::string lang = Stored::GetEncryptedString("userLanguage", "NoSet");
-  if (lang != "NoSet") return lang == "Spanish";
-  return lb::Application::systemLanguage() == "Spanish";
+  LanguageManager* lm = LanguageManager::Instance();
+  return lm && lm->GetUserLanguageType() == LanguageManager::EnumLanguageType::Spanish;
 }
 
 void GameManager::UploadScores() { RankingDataManager::Instance()->Upload(); }

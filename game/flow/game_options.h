@@ -19,7 +19,8 @@ struct GameOptions {
   bool pictures = false;       // load the screens' pictures even without a screenshot at the end
   long long frames = -1;       // stop after this many frames (-1: no limit)
   std::string song;            // song id to start with (stored as the selected song)
-  bool stopAtHome = false;     // end once the level scene shows its home screen (start-up timing)
+  bool stopAtHome = false;
+  std::string language;        // the language of this run, not stored ("Russian", "русский")     // end once the level scene shows its home screen (start-up timing)
   // Told each finished level's JSON line (tests and tools; the line is printed with json).
   std::function<void(const std::string&)> onLevelFinished;
   // Told the count of frames run after each frame (tests that act at a moment of a run).

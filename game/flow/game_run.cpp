@@ -19,6 +19,7 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/net/network.h"
+#include "engine/platform/device.h"
 #include "engine/render/render_device.h"
 #include "engine/core/main_thread.h"
 #include "engine/storage/background_worker.h"
@@ -32,6 +33,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_flow.h"
 #include "game/flow/level_outcome.h"
+#include "game/look/language_manager.h"
 #include "game/flow/loading_stall.h"
 #include "game/flow/music_center_services.h"
 #include "game/flow/settlement.h"
@@ -80,6 +82,8 @@ int RunGameOnce(const GameOptions& o) {
   lb::Application::SetPersistentDataPath(lb::PersistentDataPath());
   if (!lb::PlayerPrefs::Open(lb::PersistentDataPath())) lb::Log::Warning("stored settings kept in memory for this run");
   if (!o.contentDir.empty()) lb::Resources::SetContentDir(o.contentDir);
+  lb::Application::SetSystemLanguage(lb::Device::SystemLanguage());
+  LanguageManager::RunLanguage = o.language;
   lb::Audio::Init({o.headless ? lb::AudioDeviceKind::Null : lb::AudioDeviceKind::Sdl});
   if (!o.recordAudio.empty() && !lb::Audio::StartRecording(o.recordAudio)) {
     std::fprintf(stderr, "cannot record audio to %s\n", o.recordAudio.c_str());

@@ -6,7 +6,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/tween/shortcuts.h"
+#include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
+#include "game/look/language_manager.h"
+#include "game/look/set_text_str.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
@@ -55,7 +58,7 @@ void LoadingMusic::SetBarWidth(float w) {
 
 std::string LoadingMusic::ProgressLabel(float barWidth, float fullWidth) {
   int q = fullWidth > 7 ? static_cast<int>((barWidth - 7) / (fullWidth - 7) * 100.f) : 0;
-  return fmt::format("Loading...{}%", q);
+  return LanguageManager::LoadingPercent(q);
 }
 
 void LoadingMusic::RefreshText() {
@@ -78,8 +81,10 @@ void LoadingMusic::Start() {
       if (song->ex_level == d.label) {
         difficultyKey = d.key;
         difficultyColor = d.color;
-        // The language manager gives the text of the key.
-        if (DifficultyText) DifficultyText->SetText(d.key);
+        if (DifficultyText) {
+          SetKeyedText(DifficultyText->gameObject(), d.key);
+          if (auto* drawn = DifficultyText->GetComponent<lb::Text>()) drawn->color = d.color;
+        }
       }
   }
   lb::Ref<LoadingMusic> self(this);

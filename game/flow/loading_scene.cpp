@@ -9,6 +9,7 @@
 #include "engine/tween/shortcuts.h"
 #include "game/billboard/ranking_data_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/look/language_manager.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
@@ -37,7 +38,7 @@ void LoadingScene::Start() {
   startedAt_ = lb::Time::unscaledTimeAsDouble();
   Event("首帧");
   SetBarWidth(kStartWidth);
-  if (ProgressText) ProgressText->SetText("Loading...0%");
+  if (ProgressText) ProgressText->SetText(LanguageManager::LoadingPercent(0));
   StartCoroutine(GameManager::Instance()->BeginCheckNet());
 }
 
@@ -71,7 +72,7 @@ void LoadingScene::SetBarWidth(float w) {
 std::string LoadingScene::ProgressLabel(float width) {
   // Rounding the fraction to two places is rounding the percentage to a whole number.
   double p = std::round((width - kStartWidth) / (kFullWidth - kStartWidth) * 100.0);
-  return fmt::format("Loading...{}%", p);
+  return LanguageManager::LoadingPercent(p);
 }
 
 void LoadingScene::RefreshText() {

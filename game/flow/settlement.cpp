@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/point_count.h"
+#include "game/look/set_text_str.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
@@ -141,8 +142,7 @@ void Settlement::Settle() {
   } else {
     nextBtn = &Settlement::PlayAgain;
     nextBtnTextKey = "RETRY";
-    // The language manager gives the key's text; English until it exists.
-    if (nextBtnText) nextBtnText->SetText("RETRY");
+    if (nextBtnText) SetKeyedText(nextBtnText->gameObject(), nextBtnTextKey);
     if (cat && gm->playingItem) cat->AudioPlay(gm->playingItem, true);
     nextid = musicId;
     Stored::SetString("SelectedMusic", musicId);

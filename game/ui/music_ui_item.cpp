@@ -11,6 +11,7 @@
 #include "game/flow/game_manager.h"
 #include "game/gameplay/sliders.h"
 #include "game/player/stored_keys.h"
+#include "game/look/set_text_str.h"
 #include "game/sdk/rl_ads_manager.h"
 #include "game/ui/hall_style.h"
 #include "game/ui/music_list.h"
@@ -161,11 +162,10 @@ void MusicUIItem::Init(const MusicInfoPtr& info, const std::string& sceneName, l
   for (const Level& l : levels) {
     if (info->ex_level != l.label) continue;
     difficultyKey = l.key;
-    const std::string shown = Translate ? Translate(l.key) : std::string(l.key);
     for (lb::Ref<lb::Text>* d : {&beforeDifficulty, &afterDifficulty})
       if (*d) {
         (*d)->color = this->*l.color;
-        (*d)->text = shown;
+        SetKeyedText((*d)->gameObject(), l.key);
       }
   }
 

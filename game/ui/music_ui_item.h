@@ -50,8 +50,6 @@ public:
 
   // The row objects, as the song hall and the results screen use them (the row template).
   static lb::GameObject* Create(lb::Transform* parent);
-  // A language key shown as what the player reads; the language manager plugs in here.
-  static inline std::function<std::string(const std::string& key)> Translate;
 
   void Init(const MusicInfoPtr& info, const std::string& sceneName, lb::GameObject* fewCoin = nullptr, bool underline = false);
   void StatusCheck(const MusicInfoPtr& info, const std::string& sceneName);

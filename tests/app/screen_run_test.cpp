@@ -23,7 +23,7 @@ struct ScreenCase {
 };
 
 const lb::Color kPink{1, 0.31f, 0.64f, 1}, kWhite{1, 1, 1, 1}, kCyan{0.27f, 0.88f, 1, 1}, kHeart{1, 0.33f, 0.43f, 1},
-                kGold{1, 0.7f, 0.25f, 1};
+                kGold{1, 0.7f, 0.25f, 1}, kEasy{0.004f, 1, 0.651f, 1};
 
 int Near(const lb::Texture2D& t, const Mark& m) {
   int n = 0;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenRuns,
                                            ScreenCase{"pause", {{0, 20}, {460, 110}, kPink, 30000}},           // RESUME
                                            ScreenCase{"revive", {{0, -218}, {460, 110}, kPink, 30000}},        // REVIVE
                                            ScreenCase{"results", {{0, 680}, {140, 140}, kGold, 1500}},         // a lit star
-                                           ScreenCase{"loading-game", {{0, 40}, {200, 60}, kCyan, 500}}),      // the difficulty
+                                           ScreenCase{"loading-game", {{0, 40}, {200, 60}, kEasy, 500}}),      // the difficulty, in its colour
                          [](const auto& info) {
                            std::string n = info.param.name;
                            for (char& ch : n)

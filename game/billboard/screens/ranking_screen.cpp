@@ -169,7 +169,7 @@ RankingList* Build(lb::Transform* parent) {
   static_cast<lb::RectTransform*>(own->transform())->SetAnchoredPosition({0, -725});
   list->selfUnit = own->GetComponent<RankingUIItem>();
 
-  lb::GameObject* waiting = flow_ui::Label("Loading", p, {0, 100}, "Loading...", 56, lb::Color::Hex(0xc9c2ff))->gameObject();
+  lb::GameObject* waiting = flow_ui::Label("Loading", p, {0, 100}, "Loading", 56, lb::Color::Hex(0xc9c2ff))->gameObject();
   waiting->SetActive(false);
   list->loadingobj = waiting;
   lb::GameObject* sparkle = flow_ui::Box("Particle", p, {0, 790}, {900, 140})->gameObject();
