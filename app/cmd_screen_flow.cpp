@@ -9,6 +9,7 @@
 #include "game/flow/settlement.h"
 #include "game/gameplay/level_panels.h"
 #include "game/gameplay/point_count.h"
+#include "game/player/stored_keys.h"
 
 namespace {
 
@@ -64,11 +65,14 @@ ScreenStep Results(ScreenRun& run) {
     Settlement* s = Settlement::Instance;
     return s && s->hasStarted() && !s->if_played_animation;
   });
-  return [open, o, set = false](ScreenRun& r) mutable {
+  // Records the played song holds before this level (song id to best score).
+  const nlohmann::json records = run.fixture.value("records", nlohmann::json::object());
+  return [open, o, records, set = false](ScreenRun& r) mutable {
     // The level banks its coins as they are collected and leaves its outcome as it ends;
     // here the fixture stands in for the level.
     if (!set && AtHome()) {
       LevelOutcome::last = o;
+      for (const auto& [id, best] : records.items()) Stored::SetSongRecord(id, best.get<int>());
       CoinStarManager* totals = CoinStarManager::Instance();
       totals->SetCoinNum(totals->CoinNum() + o.coin);
       set = true;

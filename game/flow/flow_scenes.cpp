@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/core/static_reset.h"
 #include "game/core/asset_names.h"
+#include "engine/ui/text.h"
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_root_scene.h"
@@ -110,14 +111,19 @@ void BuildSettlement() {
   flow_ui::Icon("StarIcon", s->topitems.Get(), {200, 0}, {80, 80}, asset_names::kLitStar);
   s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, kGold, {400, 100});
   s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, kGold, {400, 100});
-  s->RecordText = Label("RecordText", canvas, {0, 480}, "", 84, kCyan);
-  s->Points = Label("Points", canvas, {0, 360}, "0", 120);
-  s->PerfectCount = Label("PerfectCount", canvas, {-250, 200}, "0", 64, lb::Color::White(), {400, 100});
-  s->GreatCount = Label("GreatCount", canvas, {250, 200}, "0", 64, lb::Color::White(), {400, 100});
-  Label("PerfectTitle", canvas, {-250, 270}, "PERFECT", 44, {0.85f, 0.83f, 1, 1}, {400, 70});
-  Label("GreatTitle", canvas, {250, 270}, "GREAT", 44, {0.85f, 0.83f, 1, 1}, {400, 70});
-  s->CoinText = Label("CoinText", canvas, {0, 90}, "", 64, {1, 0.84f, 0.29f, 1});
-  lb::GameObject* stars = Box("Stars", canvas, {0, 680}, {600, 200})->gameObject();
+  s->Heading = Label("Heading", canvas, {0, 790}, "", 64, lb::Color::White(), {900, 90});
+  s->RecordText = Label("RecordText", canvas, {0, 505}, "", 72, kCyan);
+  s->Points = Label("Points", canvas, {0, 395}, "0", 110);
+  s->BestText = Label("BestText", canvas, {0, 305}, "", 44, {0.85f, 0.83f, 1, 1}, {600, 60});
+  s->PerfectCount = Label("PerfectCount", canvas, {-250, 175}, "0", 64, lb::Color::White(), {400, 100});
+  s->GreatCount = Label("GreatCount", canvas, {250, 175}, "0", 64, lb::Color::White(), {400, 100});
+  Label("PerfectTitle", canvas, {-250, 240}, "PERFECT", 44, {0.85f, 0.83f, 1, 1}, {400, 70});
+  Label("GreatTitle", canvas, {250, 240}, "GREAT", 44, {0.85f, 0.83f, 1, 1}, {400, 70});
+  // The earned coins carry the coin picture of the totals, left of the centred count.
+  flow_ui::Icon("EarnedCoinIcon", canvas, {-70, 80}, {64, 64}, asset_names::kCoin);
+  s->CoinText = Label("CoinText", canvas, {130, 80}, "", 64, kGold, {300, 100});
+  s->CoinText->GetComponent<lb::Text>()->alignment = lb::TextAnchor::MiddleLeft;
+  lb::GameObject* stars = Box("Stars", canvas, {0, 650}, {600, 200})->gameObject();
   s->Stars = stars;
   for (int i = 0; i < 3; ++i) {
     lb::GameObject* star = Panel("Star", stars->transform(), {-200.f + 200.f * static_cast<float>(i), 0}, {160, 160}, kDim);
@@ -137,10 +143,11 @@ void BuildSettlement() {
     s->starImages.push_back(img);
     s->starParticles.push_back(star->AddComponent<EffectSlot>());
   }
-  s->Cover = Panel("Cover", canvas, {0, -200}, {360, 360}, kDim)->AddComponent<SpriteSlot>();
+  s->NextLabel = Label("NextLabel", canvas, {0, -5}, "", 40, kCyan, {600, 50});
+  s->Cover = Panel("Cover", canvas, {0, -215}, {360, 360}, kDim)->AddComponent<SpriteSlot>();
   flow_ui::ShowSlot(s->Cover.Get(), kDefaultCover);
-  s->musicName = Label("MusicName", canvas, {0, -440}, "", 72);
-  s->singerName = Label("SingerName", canvas, {0, -520}, "", 52, {0.85f, 0.83f, 1, 1});
+  s->musicName = Label("MusicName", canvas, {0, -455}, "", 72);
+  s->singerName = Label("SingerName", canvas, {0, -535}, "", 52, {0.85f, 0.83f, 1, 1});
   lb::Ref<Settlement> ref(s);
   lb::GameObject* next = flow_ui::Button("NextButton", canvas, {0, -700}, {560, 160}, kAccent, "NEXT", [ref] {
     if (ref) ref->PressNextButton();

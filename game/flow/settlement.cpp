@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/point_count.h"
+#include "game/look/language_manager.h"
 #include "game/look/set_text_str.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
@@ -97,6 +98,10 @@ void Settlement::Settle() {
   // A record of -1 (never opened) counts as 0, so the total rises by exactly the new score.
   const int r = std::max(0, Stored::SongRecord(musicId, 0));
   if (RecordText) RecordText->SetText(p < r ? "RECORDS" : "NEW RECORD");
+  if (BestText) BestText->SetText(p < r ? LanguageManager::Text("Best") + " " + std::to_string(r) : "");
+  if (Heading) Heading->SetText(LanguageManager::Text(level.if_success ? "Level Complete" : "Game Over"));
+  // After a loss the cover is the song to retry, not a next one.
+  if (NextLabel) NextLabel->SetText(level.if_success ? LanguageManager::Text("Next Song") : "");
   if (r < p) {
     Stored::SetSongRecord(musicId, p);
     Stored::Save();

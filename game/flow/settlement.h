@@ -24,6 +24,9 @@ public:
   std::string nextid;
   std::string status;
   bool if_played_animation = false;
+  // Screen texts beside the Part's fields: the cleared or failed heading, the best score
+  // a lower score fell short of, and the label over the next song's cover.
+  lb::Ref<TextSlot> Heading, BestText, NextLabel;
   lb::Ref<TextSlot> RecordText, Points, PerfectCount, GreatCount, CoinText, Coin, Star;
   lb::Ref<lb::GameObject> Stars;
   std::vector<lb::Ref<SpriteSlot>> starImages;

@@ -32,15 +32,19 @@ struct RecordCase {
   const char* recordText;
   int storedAfter;
   int totalRise;
+  const char* bestText;  // the best a lower score fell short of
 };
 
 TEST_F(Results, RecordAndTotalScore) {
   const RecordCase cases[] = {
-      {0, 350, "NEW RECORD", 350, 350},  // first play
-      {500, 500, "NEW RECORD", 500, 0},  // equal: shown as new, nothing stored
-      {500, 400, "RECORDS", 500, 0},
-      {300, 450, "NEW RECORD", 450, 150},
-      {-1, 200, "NEW RECORD", 200, 200},  // never opened counts as 0
+      {0, 350, "NEW RECORD", 350, 350, ""},  // first play
+      {500, 500, "NEW RECORD", 500, 0, ""},  // equal: shown as new, nothing stored
+      {500, 400, "RECORDS", 500, 0, "Best 500"},
+      {300, 450, "NEW RECORD", 450, 150, ""},
+      {-1, 200, "NEW RECORD", 200, 200, ""},  // never opened counts as 0
+      {105, 90, "RECORDS", 105, 0, "Best 105"},
+      {105, 20, "RECORDS", 105, 0, "Best 105"},
+      {0, 0, "NEW RECORD", 0, 0, ""},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.point);
@@ -50,9 +54,20 @@ TEST_F(Results, RecordAndTotalScore) {
     Settlement* s = Open("EN002", c.point, false);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Text(s->RecordText), c.recordText);
+    EXPECT_EQ(Text(s->BestText), c.bestText);
     EXPECT_EQ(Stored::SongRecord("EN002"), c.storedAfter);
     EXPECT_EQ(gm->playerCenter->TotalPoint(), 1000 + c.totalRise);
   }
+}
+
+TEST_F(Results, TheHeadingAndTheNextSongLabelFollowTheOutcome) {
+  Settlement* s = Open("EN002", 100, true);
+  EXPECT_EQ(Text(s->Heading), "Level Complete");
+  EXPECT_EQ(Text(s->NextLabel), "Next Song");
+  // After a loss the cover is the song to retry: no next-song label.
+  s = Open("EN002", 100, false);
+  EXPECT_EQ(Text(s->Heading), "Game Over");
+  EXPECT_EQ(Text(s->NextLabel), "");
 }
 
 TEST_F(Results, StarTotalGrowsByTheImprovementOfTheSongsBest) {
