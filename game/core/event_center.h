@@ -7,6 +7,7 @@
 #include <map>
 
 enum class EventEnum : int32_t {
+  // Only the two timer events have producers and listeners; the others are kept for their values.
   SpawnChances = 0,
   OverTip = 1,
   RegisterCar = 2,

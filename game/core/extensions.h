@@ -27,12 +27,14 @@ enum class AnchorPresets {
   BottomLeft, BottomCenter, BottomRight,
 };
 
+// Not the same class as RectTransformExtension above (one letter apart): both names are kept.
 struct RectTransformExtensions {
   // Anchored position = the offsets; both anchors at the preset's point of the parent.
   static void SetAnchor(lb::RectTransform* r, AnchorPresets preset, float offsetX = 0, float offsetY = 0);
   static lb::Vector2 AnchorPoint(AnchorPresets preset);
 };
 
+// Named for renderers, it tests a UI rectangle.
 struct RendererExtension {
   // True when at least one of the rectangle's four world corners lands inside the screen.
   static bool IsVisibleFrom(const lb::RectTransform* rectTransform, const lb::Camera* camera);

@@ -86,6 +86,8 @@ protected:
 private:
   static inline lb::Ref<T> instance;
   static inline std::recursive_mutex locker;
+  // Despite its name, set whenever an instance is destroyed (quitting or not) and cleared when
+  // one is made: a destroyed manager is not silently remade by a late caller.
   static inline std::atomic<bool> bAppQuitting{false};
 };
 

@@ -4,9 +4,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/routine.h"
+#include "engine/core/static_reset.h"
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+
+// A recorded screen belongs to the run that recorded it.
+static const bool kResetRecordedScreenAtShutdown = (lb::ResetAtShutdown([] { SizeManager::recordedScreen = nullptr; }), true);
 
 void SizeManager::Start() {
   if (!canvas) return;

@@ -50,6 +50,7 @@ public:
   explicit DAQTimer(std::shared_ptr<DAQCreateTimerInfo> info);
 
   const std::shared_ptr<DAQCreateTimerInfo>& TimerInfo() const { return timerInfo_; }
+  // "Running": set by Start and Resume, cleared by Pause and Stop.
   bool RunToggle() const { return runToggle_; }
   float CurrentDelayTime() const { return currentDelayTime_; }
   float RunTime() const { return runTime_; }
@@ -61,6 +62,7 @@ public:
   double PauseTime() const { return pauseTime_; }
   const TimerCallBack& OnStop() const { return onStop_; }
   const TimerCallBack& OnPause() const { return onPause_; }
+  // The tick is hooked to MonoAssist's per-frame update (the start delay is over).
   bool IsHangLauncher() const { return isHangLauncher_; }
 
   void Start();

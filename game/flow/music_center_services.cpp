@@ -3,6 +3,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/static_reset.h"
 #include "game/flow/award_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_flow.h"
@@ -10,6 +11,9 @@
 #include "game/music/remote_content.h"
 #include "game/music/sound_manager.h"
 #include "game/tables/all_tables.h"
+
+// The hooks point at this run's root object: they end with its engine.
+static const bool kResetHooksAtShutdown = (lb::ResetAtShutdown([] { MusicCenter::Hooks = {}; }), true);
 
 MusicCenterServices::MusicCenterServices() = default;
 MusicCenterServices::~MusicCenterServices() = default;
