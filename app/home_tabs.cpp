@@ -1,6 +1,8 @@
 #include "app/home_tabs.h"
 
 #include "game/billboard/screens/ranking_screen.h"
+#include "game/calibration/audio_calibration.h"
+#include "game/look/setting.h"
 #include "game/ui/back_pages.h"
 #include "game/ui/song_browsing.h"
 #include "game/ui/tab_panel.h"
@@ -22,6 +24,18 @@ void InstallHomeTabScreens() {
           list->InactiveRankingList();
         }
       }};
+  TabPanel::Screens["setting"] = {
+      [](TabPanel&) {
+        Setting* s = OpenSetting();
+        BackPages::Open(s->gameObject(), [] { CloseSetting(); });
+      },
+      [](TabPanel&) {
+        if (Setting* s = Setting::Instance; s && s->gameObject()->activeSelf()) {
+          BackPages::Closed(s->gameObject());
+          CloseSetting();
+        }
+      }};
+  Setting::OpenCalibrate = [] { OpenCalibration(); };
   // The ranking screen hands the home screen back through the menu when it closes.
   RankingList::MoveCoinStarGroup = [](bool right) {
     if (TabPanel* tp = TabPanel::Instance) {

@@ -4,11 +4,13 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <charconv>
 #include <list>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -311,6 +313,22 @@ std::shared_ptr<Font> Font::CreateDynamicFontFromOSFont(const std::string& famil
 
 namespace text {
 
+namespace {
+std::mutex gMissingMutex;
+std::vector<char32_t> gMissing;
+void NoteMissing(char32_t cp) {
+  std::lock_guard lock(gMissingMutex);
+  if (std::find(gMissing.begin(), gMissing.end(), cp) != gMissing.end()) return;
+  gMissing.push_back(cp);
+  Log::Warning("Text: no font on this machine draws U+{0:04X}", static_cast<unsigned>(cp));
+}
+}  // namespace
+
+std::vector<char32_t> TakeMissingGlyphs() {
+  std::lock_guard lock(gMissingMutex);
+  return std::exchange(gMissing, {});
+}
+
 _TTF_Font* FaceFor(const Font& font, char32_t cp, int pixelSize, int* index) {
   if (!Start()) return nullptr;
   int found = -1;
@@ -320,6 +338,7 @@ _TTF_Font* FaceFor(const Font& font, char32_t cp, int pixelSize, int* index) {
   }
   if (found < 0) found = FaceForCodepointFromSystem(cp);
   if (found < 0) {
+    NoteMissing(cp);
     // Nothing has it: draw the primary face's missing-glyph box rather than nothing.
     for (const auto& fam : font.families())
       if ((found = FamilyFace(fam)) >= 0) break;
@@ -361,6 +380,9 @@ Layout LayOut(const Font& font, const std::string& utf8, const Style& style, flo
     const Char& c = chars[i];
     if (c.cp == '\r') continue;
     if (IsMark(c.cp) && !clusters.empty() && !clusters.back().newline) {
+      // A mark is drawn by its base's face: that face must have it.
+      const int f = clusters.back().faceIndex;
+      if (f >= 0 && !TTF_GlyphIsProvided32(lib.faces[f].probe, c.cp)) NoteMissing(c.cp);
       AppendUtf8(clusters.back().text, c.cp);
       continue;
     }

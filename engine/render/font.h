@@ -70,6 +70,10 @@ std::string StripTags(const std::string& utf8);
 // machine has it. `index` identifies the face in the text cache.
 _TTF_Font* FaceFor(const Font& font, char32_t codepoint, int pixelSize, int* index);
 
+// The characters that no face on the machine could draw since the last call (each once),
+// so that a screen can be checked for text shown as missing-glyph boxes.
+std::vector<char32_t> TakeMissingGlyphs();
+
 // True when some face on the machine really has this character (not a missing-glyph box).
 bool HasGlyph(const Font& font, char32_t codepoint);
 

@@ -5,6 +5,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/storage/player_prefs.h"
 #include "engine/core/time.h"
 #include "engine/ui/selectable.h"
 #include "game/music/addressable_helper.h"
@@ -39,6 +40,8 @@ void SoundManager::Init() {
     _audioSource->SetPlayOnAwake(false);
   }
   if (!effSoucesPar) effSoucesPar = lb::GameObject::Create("effSouce", transform());
+  // The settings' sound switch (the "isEffect" flag) holds from the start of the run.
+  effSoucesPar->SetActive(lb::PlayerPrefs::GetInt("isEffect", 1) != 0);
   lb::Ref<SoundManager> self(this);
   effects_ = AddressableHelper::LoadAssetsAsync(soundKey, [self](const lb::AssetHandle& h) {
     SoundManager* me = self.Get();
@@ -116,6 +119,8 @@ void SoundManager::PlayOneShot(EnumSoundName sound_name, float value, float time
     lb::Log::Debug("sound effect {0} is not loaded", SoundName(sound_name));
     return;
   }
+  // The sound switch turns the effects off by disabling their players.
+  if (effSoucesPar && !effSoucesPar->activeSelf()) return;
   lb::AudioSource* player = it->second;
   player->SetMute(false);
   player->SetTime(time);
