@@ -48,6 +48,18 @@ ScreenStep Revive(ScreenRun&) {
   };
 }
 
+ScreenStep WaitingForADrag(ScreenRun&) {
+  // As for the revive offer, nobody steers: a new player's miss puts the ball back, and the
+  // level waits for a drag.
+  ScreenStep play = PlayFromHome("perfect", 0.5f);
+  return [play](ScreenRun& r) {
+    if (!play(r)) return false;
+    r.botTurn.clear();
+    LevelFlow* flow = LevelFlow::Instance;
+    return flow && flow->waitPrompt && flow->waitPrompt->activeSelf();
+  };
+}
+
 ScreenStep Results(ScreenRun& run) {
   const nlohmann::json& j = run.fixture.at("outcome");
   LevelOutcome o;
@@ -93,6 +105,7 @@ LB_SCREEN("level", "a level a few seconds in, played by a bot", R"({"song": "EN0
 LB_SCREEN("pause", "the pause panel over a level", R"({"song": "EN001", "bot": "perfect", "seconds": 3, "settle": 20})", PauseScreen);
 // A new player's misses cost no more than two lives, so the offer needs a player who has played.
 LB_SCREEN("revive", "the revive offer once the lives are gone", R"({"song": "EN001", "stored": {"isNewPlayer": false}, "settle": 10})", Revive);
+LB_SCREEN("level-wait", "a new player's level waiting for a drag after a miss", R"({"song": "EN001", "settle": 30})", WaitingForADrag);
 LB_SCREEN("results", "the results screen of a finished level",
           R"({"song": "EN001", "outcome": {"if_success": true, "point": 1260, "perfectCount": 40, "greatCount": 6, "starcount": 3, "coin": 25, "level_time": 95}, "settle": 90})",
           Results);

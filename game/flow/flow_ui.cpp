@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/tween/shortcuts.h"
 #include "engine/ui/text.h"
 #include "engine/core/static_reset.h"
 #include "game/flow/game_manager.h"
@@ -122,6 +123,14 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
   slot->SetText(text);
   if (LanguageManager::HasKey(text)) SetKeyedText(go, text);
   return slot;
+}
+
+void Breathe(lb::GameObject* prompt, float period) {
+  auto* group = prompt->GetComponent<lb::CanvasGroup>();
+  if (!group) group = prompt->AddComponent<lb::CanvasGroup>();
+  group->blocksRaycasts = false;
+  lb::DOScale(prompt->transform(), 1.08f, period).SetEase(lb::Ease::InOutSine).SetLoops(-1, lb::LoopType::Yoyo);
+  lb::DOFade(group, 0.45f, period, prompt).SetEase(lb::Ease::InOutSine).SetLoops(-1, lb::LoopType::Yoyo);
 }
 
 lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,

@@ -40,6 +40,8 @@ lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, 
                       const char* art = nullptr, float border = 48);
 TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const std::string& text = "", int fontSize = 64,
                 lb::Color color = lb::Color::White(), lb::Vector2 size = {900, 110});
+// A prompt that breathes: a slow swell and fade, repeated while it lives.
+void Breathe(lb::GameObject* prompt, float period = 1.2f);
 // A panel that calls onClick when tapped; its label is the returned object's TextSlot.
 lb::GameObject* Button(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, lb::Color color,
                        const std::string& label, std::function<void()> onClick, const char* art = nullptr);

@@ -102,7 +102,7 @@ void LevelFlow::BuildMainGame() {
   flow->coverImage = flow_ui::Box("Cover", home, {0, 170}, {340, 340})->gameObject()->AddComponent<SpriteSlot>();
   flow->coverImage->gameObject()->AddComponent<lb::Image>()->raycastTarget = false;
   flow_ui::ShowSlot(flow->coverImage.Get(), "歌曲列表/DefaultCover");
-  Label("Hint", home, {0, -560}, "DRAG TO PLAY", 72);
+  flow_ui::Breathe(Label("Hint", home, {0, -560}, "DRAG TO PLAY", 72)->gameObject());
 
   flow->forgame = flow_ui::Box("forgame", ui, {0, 0}, {1080, 1920})->gameObject();
   flow->forgame->SetActive(false);
@@ -111,6 +111,12 @@ void LevelFlow::BuildMainGame() {
     if (ref) ref->PressPause();
   }, pauseArt ? kPauseArt : nullptr);
   flow->stopbtn->SetActive(false);
+
+  // Below the track's lanes and clear of the HUD; it breathes like the home screen's hint.
+  TextSlot* wait = Label("WaitPrompt", ui, {0, -560}, "Drag To Resume", 64, {0.27f, 0.88f, 1, 1});
+  flow->waitPrompt = wait->gameObject();
+  flow_ui::Breathe(flow->waitPrompt.Get());
+  flow->waitPrompt->SetActive(false);
 
   lb::Transform* missCard = nullptr;
   lb::GameObject* miss = Overlay("misspanel", ui, {900, 800}, missCard);
@@ -314,6 +320,11 @@ void LevelFlow::Update() {
     const float left = std::max(0.f, countDown->length - countDown->elapsed);
     countDownText->SetText(std::to_string(static_cast<int>(std::ceil(left))));
     if (countDownRing && countDown->length > 0) countDownRing->fillAmount = left / countDown->length;
+  }
+  if (waitPrompt) {
+    const bool offer = misspanel && misspanel->activeSelf();
+    const bool waiting = s->StartPlay && s->if_continue && !s->if_miss && !s->ifPause && !s->level_over && !offer;
+    if (waitPrompt->activeSelf() != waiting) waitPrompt->SetActive(waiting);
   }
   const float dt = lb::Time::unscaledDeltaTime();
   if (dt > 0) smoothedFps_ = smoothedFps_ * 0.9f + 0.1f / dt;

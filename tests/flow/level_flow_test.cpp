@@ -4,6 +4,7 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "game/core/object_pool.h"
 #include "game/flow/flow_scenes.h"
 #include "game/flow/level_flow.h"
@@ -153,6 +154,46 @@ TEST_F(Level, ANewPlayerIsRevivedAtOnce) {
   EXPECT_FALSE(LevelFlow::Instance->misspanel->activeSelf());
   EXPECT_TRUE(s->if_continue);
   EXPECT_FALSE(Ball::Instance->revive);
+}
+
+TEST_F(Level, TheHomeScreensDragHintBreathes) {
+  Open();
+  lb::GameObject* hint = lb::GameObject::Find("Hint");
+  ASSERT_NE(hint, nullptr);
+  auto* group = hint->GetComponent<lb::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  float lowest = 1, widest = 1;
+  for (int i = 0; i < 30; ++i) {
+    engine.RunSeconds(0.1);
+    lowest = std::min(lowest, group->alpha);
+    widest = std::max(widest, hint->transform()->localScale().x);
+  }
+  // Both ends of the swell are reached and it keeps going (three seconds: more than two swings).
+  EXPECT_LT(lowest, 0.5f);
+  EXPECT_GT(widest, 1.07f);
+  EXPECT_FALSE(group->blocksRaycasts);  // a drag anywhere still starts the level
+}
+
+TEST_F(Level, TheLevelAsksForADragWheneverItWaitsForOne) {
+  for (bool newPlayer : {true, false}) {
+    SCOPED_TRACE(newPlayer);
+    gm->configCenter->SetIsNewPlayer(newPlayer);
+    Sliders* s = Open();
+    LevelFlow* flow = LevelFlow::Instance;
+    Start();
+    engine.RunSeconds(1);
+    EXPECT_FALSE(flow->waitPrompt->activeSelf());
+    s->Miss(1, "", nullptr);
+    engine.RunFrame();
+    // A new player is put back at once; the revive offer asks for its button, not a drag.
+    EXPECT_EQ(flow->waitPrompt->activeSelf(), newPlayer);
+    if (!newPlayer) flow->PressRevive();
+    engine.RunFrame();
+    EXPECT_TRUE(flow->waitPrompt->activeSelf());
+    s->OnPlaying(-1);
+    engine.RunFrame();
+    EXPECT_FALSE(flow->waitPrompt->activeSelf());
+  }
 }
 
 TEST_F(Level, ProgressIsReportedOneCheckpointPerFrame) {
