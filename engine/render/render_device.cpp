@@ -12,6 +12,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/input/event_system.h"
+#include "engine/render/gl_device.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_resources.h"
 
@@ -95,9 +96,18 @@ bool StartVideo() {
   return true;
 }
 
+bool WantGl() {
+  const char* v = SDL_getenv("LANEBEAT_RENDERER");
+  return v && std::strcmp(v, "gl") == 0;
+}
+
+void FallBack(const std::string& why) {
+  Log::Warning("Render: OpenGL ES unavailable ({0}); drawing on the CPU", why);
+}
+
 // The new renderer draws a w x h frame: what was made for the old one is made again.
 void Adopt(int w, int h) {
-  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
+  if (g.renderer) SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
   g.width = w;
   g.height = h;
   g.generation++;
@@ -110,6 +120,25 @@ bool OpenWindow(const std::string& title, int w, int h) {
   Close();
   InstallDecoders();
   if (!StartVideo()) return false;
+  if (WantGl()) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+    std::string why = g.window ? "" : SDL_GetError();
+    if (g.window && gl::StartWindow(g.window, w, h, why)) {
+      Adopt(w, h);
+      SetPumpSdlEvents(true);
+      EnsureInputSystem();
+      return true;
+    }
+    FallBack(why);
+    if (g.window) SDL_DestroyWindow(g.window);
+    g.window = nullptr;
+  }
   g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!g.window) {
@@ -139,6 +168,15 @@ bool UseOffscreen(int w, int h) {
   // keeps it away from any display.
   if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
   StartVideo();
+  if (WantGl()) {
+    std::string why;
+    if (gl::StartHeadless(w, h, why)) {
+      Adopt(w, h);
+      SetPumpSdlEvents(false);
+      return true;
+    }
+    FallBack(why);
+  }
   g.target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!g.target) {
     Log::Error("Render: cannot make a {0}x{1} surface: {2}", w, h, SDL_GetError());
@@ -162,6 +200,7 @@ void Close() {
   g.indices.clear();
   g.batchTexture = nullptr;
   g.clip.reset();
+  gl::Stop();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
   if (g.target) SDL_FreeSurface(g.target);
   if (g.window) SDL_DestroyWindow(g.window);
@@ -172,16 +211,24 @@ void Close() {
   g.generation++;
 }
 
-bool IsOpen() { return g.renderer != nullptr; }
-bool IsOffscreen() { return g.target != nullptr; }
+bool IsOpen() { return g.renderer != nullptr || gl::Active(); }
+bool IsOffscreen() { return g.target != nullptr || (gl::Active() && !g.window); }
+const char* BackendName() { return gl::Active() ? "gl" : g.renderer ? "cpu" : "none"; }
+void ForgetTexture(const Texture2D* texture) { gl::ForgetTexture(texture); }
 int FrameWidth() { return g.width; }
 int FrameHeight() { return g.height; }
 SDL_Renderer* NativeRenderer() { return g.renderer; }
 SDL_Window* NativeWindow() { return g.window; }
 uint32_t Generation() { return g.generation; }
-FrameStats LastFrameStats() { return g.lastStats; }
+FrameStats LastFrameStats() { return gl::Active() ? gl::LastFrameStats() : g.lastStats; }
 
 bool SaveScreenshot(const std::string& path) {
+  if (gl::Active()) {
+    SDL_Surface* frame = gl::ReadFrame();
+    bool ok = frame && WritePng(frame, path);
+    if (frame) SDL_FreeSurface(frame);
+    return ok;
+  }
   if (!g.renderer) {
     Log::Error("Screenshot: nothing is being rendered, {0} not written", path);
     return false;
@@ -192,12 +239,17 @@ bool SaveScreenshot(const std::string& path) {
 }
 
 Color ReadPixel(int x, int y) {
+  if (gl::Active()) return gl::ReadPixel(x, y);
   if (!g.target || x < 0 || y < 0 || x >= g.target->w || y >= g.target->h) return Color::Clear();
   const auto* p = static_cast<const uint8_t*>(g.target->pixels) + y * g.target->pitch + x * 4;
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
 void BeginFrame(Color clear) {
+  if (gl::Active()) {
+    g.clip.reset();
+    return gl::BeginFrame(clear);
+  }
   g.stats = {};
   // The software renderer rounds each scaled blit on its own, which opens seams between the
   // slices of a panel; when it scales (a resized window) rectangles go as triangles instead.
@@ -262,6 +314,7 @@ void DrawRect(SDL_Texture* native, const Texture2D* tex, const DrawVertex* q) {
 }  // namespace
 
 void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
+  if (gl::Active()) return gl::Draw(texture, vertices, indices);
   if (!g.renderer || vertices.empty() || indices.empty()) return;
   // Plain colour needs no texture, and untextured triangles take SDL's faster fill path.
   bool plain = !texture || texture == Texture2D::White().get();
@@ -295,6 +348,10 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
 
 void SetClip(std::optional<RectInt> clip) {
   if (clip == g.clip) return;
+  if (gl::Active()) {
+    g.clip = clip;
+    return gl::SetClip(clip);
+  }
   Flush();
   g.clip = clip;
   ApplyClip();
@@ -303,6 +360,7 @@ void SetClip(std::optional<RectInt> clip) {
 std::optional<RectInt> Clip() { return g.clip; }
 
 void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
+  if (gl::Active()) return gl::DrawImage(rgba, w, h, region, opaque);
   if (!g.renderer || w <= 0 || h <= 0 || region.width <= 0 || region.height <= 0) return;
   Flush();
   if (opaque && g.target && w == g.target->w && h == g.target->h && !g.clip) {
@@ -330,6 +388,7 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
 }
 
 void EndFrame() {
+  if (gl::Active()) return gl::EndFrame();
   Flush();
   g.lastStats = g.stats;
   if (!g.renderer) return;

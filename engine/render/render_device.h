@@ -59,6 +59,12 @@ std::optional<RectInt> Clip();
 void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque = false);
 void EndFrame();
 
+// The drawing backend: "gl" (OpenGL ES), "cpu" (SDL's renderer and our rasteriser) or "none".
+// LANEBEAT_RENDERER=gl|cpu chooses; when GL cannot be had the CPU path draws instead.
+const char* BackendName();
+// Drops the GPU copy of a texture that is going away.
+void ForgetTexture(const Texture2D* texture);
+
 // Backend handles for the texture cache and the text renderer.
 SDL_Renderer* NativeRenderer();
 SDL_Window* NativeWindow();

@@ -10,6 +10,7 @@
 #include "engine/core/rect_transform.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_device.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/raster.h"
 #include "engine/render/render_device.h"
@@ -215,7 +216,7 @@ public:
     int W = FrameWidth(), H = FrameHeight();
     // An empty world leaves the frame as cleared (the backend already painted its colour).
     if (tris_.empty()) return;
-    gRaster.Begin(W, H, viewport, background ? Color{background->r, background->g, background->b, 1} : Color::Clear());
+    if (!gl::Active()) gRaster.Begin(W, H, viewport, background ? Color{background->r, background->g, background->b, 1} : Color::Clear());
     // Opaque first, near to far so hidden pixels are rejected early; then translucent ones
     // far to near (by sorting order first), each testing against the opaque depth.
     std::vector<const Tri*> opaque, translucent;
@@ -227,9 +228,18 @@ public:
       if (a->order != b->order) return a->order < b->order;
       return a->seq < b->seq;
     });
+    triangles_ = static_cast<int>(tris_.size());
+    if (gl::Active()) {
+      // The GPU keeps its own depth buffer: the same order, straight into the frame.
+      gl::BeginWorld(viewport, background, cam_.nearClipPlane);
+      for (const Tri* t : opaque) gl::WorldTriangle(t->v, t->texture, false);
+      for (const Tri* t : translucent) gl::WorldTriangle(t->v, t->texture, true);
+      gl::EndWorld();
+      tris_.clear();
+      return;
+    }
     for (const Tri* t : opaque) gRaster.Triangle(t->v, t->texture);
     for (const Tri* t : translucent) gRaster.Triangle(t->v, t->texture);
-    triangles_ = static_cast<int>(tris_.size());
     tris_.clear();
     DrawImage(gRaster.pixels(), W, H, gRaster.viewport(), background.has_value());
   }

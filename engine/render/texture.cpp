@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+
 #include "engine/core/log.h"
 #include "engine/render/render_device.h"
 
@@ -42,7 +44,13 @@ Texture2D::Texture2D(SDL_Surface* surface, std::string n) : name(std::move(n)) {
   height_ = surface_ ? surface_->h : 0;
 }
 
+uint64_t Texture2D::NextRevision() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Texture2D::~Texture2D() {
+  render::ForgetTexture(this);
   Release();
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -127,6 +135,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
   height_ = surface_->h;
   dirty_ = true;
   alphaKnown_ = false;
+  revision_ = NextRevision();
   return true;
 }
 

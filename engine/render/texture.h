@@ -41,9 +41,13 @@ public:
   void SetPixel(int x, int y, Color c);
   // Replaces the pixels with a decoded picture; false leaves the texture as it was.
   bool LoadImage(std::span<const uint8_t> bytes);
-  void Apply() { dirty_ = true; alphaKnown_ = false; }
+  void Apply() { dirty_ = true; alphaKnown_ = false; revision_ = NextRevision(); }
   // Some pixel is not fully opaque (worked out once per change).
   bool HasTransparency() const;
+
+  // Unique across the process and renewed whenever the pixels change, so a GPU copy keyed by
+  // it never outlives its pixels, even when a new texture reuses a freed one's address.
+  uint64_t revision() const { return revision_; }
 
   SDL_Surface* Surface() const { return surface_; }
   // The backend texture for the current renderer (made or refreshed as needed).
@@ -51,6 +55,8 @@ public:
 
 private:
   void Release();
+  static uint64_t NextRevision();
+  uint64_t revision_ = NextRevision();
   SDL_Surface* surface_ = nullptr;
   SDL_Texture* native_ = nullptr;
   uint32_t generation_ = 0;
