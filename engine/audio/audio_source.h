@@ -51,6 +51,9 @@ public:
   void OnEnable() override;
   void OnDisable() override;
 
+  // The voice itself, for code that holds a player rather than a component.
+  AudioPlayer& player() { return player_; }
+
 private:
   AudioPlayer player_;
   bool playOnAwake_ = true;

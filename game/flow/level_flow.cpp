@@ -69,7 +69,6 @@ void LevelFlow::BuildMainGame() {
   LevelSceneOptions options;
   // The level's pictures are only loaded when a frame is drawn (a window or a screenshot).
   options.withArt = flow_ui::DrawsPictures();
-  options.audio = Catalogue() ? Catalogue()->MusicPlayer() : nullptr;
   LevelScene scene = BuildLevelScene(options);
   auto* flow = scene.sliders->gameObject()->AddComponent<LevelFlow>();
 

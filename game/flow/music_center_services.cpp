@@ -141,15 +141,11 @@ std::shared_ptr<lb::Texture2D> MusicCenterServices::CoverTexture(const std::stri
 
 void MusicCenterServices::InitSound() { SoundManager::Instance()->Init(); }
 
-void MusicCenterServices::AudioPlay(lb::AudioClipPtr clip, bool loop) {
-  music_.SetClip(std::move(clip));
-  music_.SetLoop(loop);
-  music_.SetTime(0);
-  music_.Play();
-}
-void MusicCenterServices::AudioPause() { music_.Pause(); }
-void MusicCenterServices::AudioUnPause() { music_.UnPause(); }
-void MusicCenterServices::AudioStop() { music_.Stop(); }
+lb::AudioPlayer* MusicCenterServices::MusicPlayer() { return SoundManager::Instance()->MusicPlayer(); }
+void MusicCenterServices::AudioPlay(lb::AudioClipPtr clip, bool loop) { SoundManager::Instance()->AudioPlay(std::move(clip), loop); }
+void MusicCenterServices::AudioPause() { SoundManager::Instance()->AudioPause(); }
+void MusicCenterServices::AudioUnPause() { SoundManager::Instance()->AudioUnPause(); }
+void MusicCenterServices::AudioStop() { SoundManager::Instance()->AudioStop(); }
 
 void MusicCenterServices::PlayOneShot(const std::string& soundName, float volume) {
   for (int i = 0; i < kSoundNameCount; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // The flows' view of the real catalogue, its loaders and the sound manager. The songs,
-// previews and levels all play through one music player kept here, so the level and the
-// screens around it never sound two songs at once.
+// previews and levels all play through the sound manager's one music player, so the level
+// and the screens around it never sound two songs at once.
 #include <map>
 #include <memory>
 
@@ -16,7 +16,6 @@ public:
   ~MusicCenterServices() override;
 
   MusicCenter* center() const { return center_.get(); }
-  lb::AudioPlayer* musicPlayer() { return &music_; }
 
   MusicCenter* Catalogue() override { return center_.get(); }
   bool IsBuilt() const override { return built_; }
@@ -40,7 +39,7 @@ public:
   std::string ContentProblem() const override;
   bool NeedsNetwork() const override;
   void InitSound() override;
-  lb::AudioPlayer* MusicPlayer() override { return &music_; }
+  lb::AudioPlayer* MusicPlayer() override;
   void AudioPlay(lb::AudioClipPtr clip, bool loop) override;
   void AudioPause() override;
   void AudioUnPause() override;
@@ -49,7 +48,6 @@ public:
 
 private:
   std::unique_ptr<MusicCenter> center_;
-  lb::AudioPlayer music_;
   mutable std::map<std::string, FlowSong> songs_;
   bool built_ = false;
   std::string tablesProblem_;

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/shortcuts.h"
 #include "game/gameplay/change_color.h"
 #include "game/gameplay/point_count.h"
@@ -38,13 +39,26 @@ void Ball::Update() {
     s->OnPlaying(-1);
 }
 
-void Ball::JumpToNext() {
+void Ball::FixedUpdate() { fixedFrame_ = lb::Time::frameCount(); }
+
+// Entries within 1 ms of the landing just made are the same landing (gaps that small never
+// set the speed either): the next hop goes to the first later one.
+void Ball::SkipSameTime(float fromMs) {
+  const RhythmList& list = Sliders::sliders->jumpRhythms;
+  const int32_t n = static_cast<int32_t>(list.size());
+  while (jumpIdx < n && (Skipped(list, jumpIdx) || list[static_cast<size_t>(jumpIdx)]->time - fromMs <= 1.f)) ++jumpIdx;
+}
+
+void Ball::JumpToNext() { JumpToNextFrom(std::nullopt); }
+
+void Ball::JumpToNextFrom(std::optional<double> beat) {
   Sliders* s = Sliders::sliders;
   calTime = false;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
+  const float from = jumpIdx >= 0 && jumpIdx < n ? s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time : -1e9f;
   ++jumpIdx;
-  while (jumpIdx < n && Skipped(s->jumpRhythms, jumpIdx)) ++jumpIdx;
-  Hop();
+  SkipSameTime(from);
+  Hop(beat);
 }
 
 bool Ball::GetNextStepPos() {
@@ -53,14 +67,19 @@ bool Ball::GetNextStepPos() {
   if (lastIndex >= 0 && lastIndex < n && jumpIdx == lastStep && !jumpFromLong &&
       BeatMap::IsLongStart(s->jumpRhythms[static_cast<size_t>(lastIndex)]->pressKey))
     return false;
-  int32_t next = jumpIdx + 1;
-  while (next < n && Skipped(s->jumpRhythms, next)) ++next;
-  lastIndex = jumpIdx = next;
+  const float from = jumpIdx >= 0 && jumpIdx < n ? s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time : -1e9f;
+  ++jumpIdx;
+  SkipSameTime(from);
+  lastIndex = jumpIdx;
   Hop();
   return true;
 }
 
-void Ball::Hop() {
+float Ball::TrackDistanceAt(double clock) const {
+  return std::min(run_.to, run_.from + run_.speed * static_cast<float>(clock - run_.since));
+}
+
+void Ball::Hop(std::optional<double> beat) {
   Sliders* s = Sliders::sliders;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
   float target;
@@ -74,29 +93,74 @@ void Ball::Hop() {
     target = s->CoinPosY;
     hopTarget = -1;
   }
-  jumpPos = s->top ? s->top->localPosition().y : 0.f;
+  // A hop from a landing leaves from that landing's beat, wherever the frame that saw the
+  // contact has carried the track since; any other hop leaves from where the track stands.
+  hopStart_ = beat && tweener1.IsActive() ? *beat : trackClock_;
+  jumpPos = beat && tweener1.IsActive() ? -TrackDistanceAt(*beat) : (s->top ? s->top->localPosition().y : 0.f);
   const float d = std::fabs(target + jumpPos);
   time = s->min_speed > 0 ? d / s->min_speed : 0.f;
-  const float h = std::clamp(d / -6.f * 1.5f - 3.5f, -12.f, -7.f);
-  const float r = std::min(time / 5.f * 2.f, 1.f);
-  // A tween starts moving in the frame after it is made, while a running track has
-  // already moved this frame: take that frame off so the ball lands as the tile arrives.
-  float fall = time - r;
-  // (the frame's step, also when this runs inside a physics step)
-  if (tweener1.IsPlaying() && trackFrame_ != lb::Time::frameCount())
-    fall = std::max(0.f, fall - lb::Time::unscaledDeltaTime() * lb::Time::timeScale());
-  hopTw.Kill();
-  lb::Transform* carrier = parentts.Get();
-  if (!carrier) return;
-  lb::Ref<Ball> self(this);
-  hopTw = lb::Tweens::NewSequence()
-              .Append(lb::DOLocalMoveZ(carrier, h, r).SetEase(lb::Ease::OutCubic))
-              .Join(lb::DOScale(carrier, 1.3f, r).SetEase(lb::Ease::OutCubic))
-              .AppendCallback([self] { if (self) self->canTouch = true; })
-              .Append(lb::DOLocalMoveZ(carrier, TouchHeight, fall).SetEase(lb::Ease::InCubic))
-              .Join(lb::DOScale(carrier, 1.59f, fall).SetEase(lb::Ease::InCubic))
-              .OnComplete([self] { if (self) self->EndHopMeasure(); });
+  hopApex_ = std::clamp(d / -6.f * 1.5f - 3.5f, -12.f, -7.f);
+  hopRise_ = std::min(time / 5.f * 2.f, 1.f);
+  // Timed on the level clock, the hop comes down when the clock brings the target under the
+  // ball, whatever the frame rate.
+  if (parentts) {
+    hopZ0_ = parentts->localPosition().z;
+    hopScale0_ = parentts->localScale().x;
+  }
+  hopActive_ = true;
+  pastApex_ = false;
+  landingOpen_ = !finished;
   ++countTime;
+}
+
+void Ball::PoseHop(double now) {
+  if (!hopActive_ || !parentts) return;
+  const float u = static_cast<float>(now - hopStart_);
+  float z, scale;
+  if (u < hopRise_) {
+    const float e = lb::Evaluate(lb::Ease::OutCubic, u / hopRise_);
+    z = hopZ0_ + (hopApex_ - hopZ0_) * e;
+    scale = hopScale0_ + (1.3f - hopScale0_) * e;
+  } else {
+    if (!pastApex_) {
+      pastApex_ = true;
+      canTouch = true;
+    }
+    const float fall = time - hopRise_;
+    const float e = lb::Evaluate(lb::Ease::InCubic, fall > 0 ? (u - hopRise_) / fall : 1.f);
+    z = hopApex_ + (TouchHeight - hopApex_) * e;
+    scale = 1.3f + (1.59f - 1.3f) * e;
+  }
+  const bool down = u >= time;
+  if (down) {
+    z = TouchHeight;
+    scale = 1.59f;
+  }
+  lb::Vector3 p = parentts->localPosition();
+  p.z = z;
+  parentts->SetLocalPosition(p);
+  parentts->SetLocalScale({scale, scale, scale});
+  if (!down) return;
+  hopActive_ = false;
+  EndHopMeasure();
+  // Down at touch height: the next physics step sees the landing, or the miss check says
+  // there was none, also where no new volume was entered.
+  if (landingOpen_) StartMissCheck();
+}
+
+void Ball::FollowClock() {
+  Sliders* s = Sliders::sliders;
+  if (!s || !s->top) return;
+  const double now = s->levelClock.time();
+  const float dist = TrackDistanceAt(now);
+  lb::Vector3 t = s->top->localPosition();
+  t.y = -dist;
+  s->top->SetLocalPosition(t);
+  trackClock_ = now;
+  PoseHop(now);
+  if (dist < run_.to) return;
+  tweener1.Kill();
+  if (auto after = std::move(run_.after)) after();
 }
 
 void Ball::EndHopMeasure() {
@@ -114,9 +178,15 @@ void Ball::MoveBallY(float endValue, float speed, std::function<void()> afterAct
   moving = true;
   if (Particle) Particle->SetActive(true);
   tweener1.Kill();
-  trackFrame_ = lb::Time::frameCount();
-  if (s && s->top)
-    tweener1 = lb::DOLocalMoveY(s->top.Get(), -endValue, speed).SetSpeedBased().SetEase(lb::Ease::Linear).OnComplete(std::move(afterAction));
+  if (s && s->top) {
+    run_ = {-s->top->localPosition().y, s->levelClock.time(), speed, endValue, std::move(afterAction)};
+    trackClock_ = run_.since;
+    lb::Ref<Ball> self(this);
+    // Lives as long as the run; the track's place comes from the level clock, not from it.
+    tweener1 = lb::Tweens::Delay(1e9f).OnUpdate([self] {
+      if (self) self->FollowClock();
+    });
+  }
   if (needPlayTw2 && ballTs) {
     tweener2.Kill();
     tweener2 = lb::DOLocalRotate(ballTs.Get(), {360, 0, 0}, speed * 10, lb::RotateMode::LocalAxisAdd)
@@ -126,55 +196,71 @@ void Ball::MoveBallY(float endValue, float speed, std::function<void()> afterAct
   }
 }
 
+namespace {
+bool IsHopTile(const ClickOn* click) { return click && (click->type == "LightSlider" || click->type == "HeavySlider"); }
+}  // namespace
+
+bool Ball::IsLanding(lb::Collider* other) const {
+  lb::GameObject* go = other->gameObject();
+  if (go->name() == "Head") return true;
+  return go->CompareTag("unSelected") && IsHopTile(go->GetComponent<ClickOn>());
+}
+
 void Ball::OnTriggerEnter(lb::Collider* other) {
   Sliders* s = Sliders::sliders;
   if (!s || !other) return;
   lb::GameObject* go = other->gameObject();
   if (go->CompareTag("Plane")) {
     planeCollider = other;
-    if (canTouch) StartMissCheck();
+    if (canTouch && !s->if_miss) StartMissCheck();
     return;
   }
   if (go->CompareTag("Coin")) return;  // coins are the coin's business
+  // The run has stopped: the ball may still touch tiles, but nothing lands or scores.
+  if (s->if_miss) return;
+  if (IsLanding(other)) {
+    // One landing per hop, on its way down: a tile brushed on the way up, a second tile of
+    // the same landing or anything past the last landing is not graded.
+    if (landingOpen_ && pastApex_) Land(other);
+    return;
+  }
   canTouch = false;
   lastIndex = lastStep = jumpIdx;
-  float cx = 0;
-  if (lastIndex >= 0 && lastIndex < static_cast<int32_t>(s->CubePos.size())) cx = s->CubePos[static_cast<size_t>(lastIndex)].x;
-
   if (go->CompareTag("unSelected")) {
+    // The tail of a long tile.
     nowCollider = other;
-    ClickOn* click = go->GetComponent<ClickOn>();
-    if (!click) return;
-    if (click->type == "LightSlider" || click->type == "HeavySlider") {
-      const bool heavy = click->type == "HeavySlider";
-      JumpToNext();
-      s->backtime = s->AudioTime();
-      lb::DOLocalMoveZ(click->transform(), 0.1f, 0.05f).SetLoops(2, lb::LoopType::Yoyo);
-      if (ChangeColor::Instance) ChangeColor::Instance->ActivateClimax(click->climaxEffect);
-      if (LevelSettings::IsVibration()) LevelSettings::Vibrate();
-      Grade(click, cx);
-      if (click->tint) click->tint->SetAlpha(0.5f);
-      if (!heavy) {
-        click->Step();
-      } else if (click->changeColor) {
-        s->ChangeColor();
-        if (ChangeColor::Instance) ChangeColor::Instance->ChangeBG();
-      }
-      manager = nullptr;
-      if (lastClickOn && lastClickOn.Get() != click) lastClickOn->ReadyToPutInPool = true;
-      lastClickOn = click;
-      lastPosY = click->TrackY();
-    } else {
+    if (ClickOn* click = go->GetComponent<ClickOn>()) {
       jumpFromLong = true;
       lastPosY = click->TrackY();
     }
     return;
   }
+  // A body segment reached in the same step as the tail must not take the tail's place:
+  // leaving it would count as leaving the hold sideways.
+  if (jumpFromLong && nowCollider && nowCollider->transform()->parent() == other->transform()->parent()) return;
+  nowCollider = other;
+}
+
+void Ball::Land(lb::Collider* other) {
+  Sliders* s = Sliders::sliders;
+  lb::GameObject* go = other->gameObject();
+  ClickOn* click = go->GetComponent<ClickOn>();
+  canTouch = false;
+  landingOpen_ = false;
+  lastIndex = lastStep = jumpIdx;
+  const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
+  float cx = 0;
+  if (lastIndex >= 0 && lastIndex < static_cast<int32_t>(s->CubePos.size())) cx = s->CubePos[static_cast<size_t>(lastIndex)].x;
+  if (jumpIdx >= 0 && jumpIdx < n) {
+    landedIdx_ = jumpIdx;
+    landedClick_ = click;
+    // The audio position of this landing's beat: where a revive starts the song again.
+    s->backtime = std::max(0.f, s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.f - s->audio_delay_time);
+  }
+
   if (go->name() == "Head") {
-    ClickOn* click = go->GetComponent<ClickOn>();
     jumpFromLong = false;
     time = s->mintime;
-    s->backtime = s->AudioTime();
     if (click) {
       if (ChangeColor::Instance) ChangeColor::Instance->ActivateClimax(click->climaxEffect);
       click->Step();
@@ -187,10 +273,54 @@ void Ball::OnTriggerEnter(lb::Collider* other) {
     if (LevelSettings::IsVibration()) LevelSettings::Vibrate();
     return;
   }
-  // A body segment reached in the same step as the tail must not take the tail's place:
-  // leaving it would count as leaving the hold sideways.
-  if (jumpFromLong && nowCollider && nowCollider->transform()->parent() == other->transform()->parent()) return;
+
   nowCollider = other;
+  const bool heavy = click->type == "HeavySlider";
+  JumpToNextFrom(jumpIdx >= 0 && jumpIdx < n ? std::optional<double>(s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.0)
+                                             : std::nullopt);
+  lb::DOLocalMoveZ(click->transform(), 0.1f, 0.05f).SetLoops(2, lb::LoopType::Yoyo);
+  if (ChangeColor::Instance) ChangeColor::Instance->ActivateClimax(click->climaxEffect);
+  if (LevelSettings::IsVibration()) LevelSettings::Vibrate();
+  Grade(click, cx);
+  if (click->tint) click->tint->SetAlpha(0.5f);
+  if (!heavy) {
+    click->Step();
+  } else if (click->changeColor) {
+    s->ChangeColor();
+    if (ChangeColor::Instance) ChangeColor::Instance->ChangeBG();
+  }
+  manager = nullptr;
+  if (lastClickOn && lastClickOn.Get() != click) lastClickOn->ReadyToPutInPool = true;
+  lastClickOn = click;
+  lastPosY = click->TrackY();
+}
+
+bool Ball::LandOnTouchedTile() {
+  auto* self = dynamic_cast<lb::SphereCollider*>(collider.Get());
+  Sliders* s = Sliders::sliders;
+  if (!self || !s || !s->top) return false;
+  const bool target = jumpIdx >= 0 && jumpIdx < static_cast<int32_t>(s->CubePos.size());
+  const float targetY = target ? s->CubePos[static_cast<size_t>(jumpIdx)].y : 0.f;
+  const lb::Vector3 ball = self->worldCenter();
+  // A tile the ball stands in, or else the target's own tile if the ball is over it: at the
+  // beat the track had it right under the ball, though a slow frame has carried it on since.
+  lb::Collider* best = nullptr;
+  float bestGap = 1e9f;
+  for (ClickOn* click : s->top->GetComponentsInChildren<ClickOn>()) {
+    auto* c = click->GetComponent<lb::Collider>();
+    if (!c || !IsLanding(c)) continue;
+    const lb::Aabb box = c->bounds();
+    const float gap = std::fabs(box.center.x - ball.x);
+    const bool touching = lb::Physics::AreTouching(self, c);
+    const bool under = target && std::fabs(click->TrackY() - targetY) < 0.01f && gap <= box.extents.x + self->worldRadius();
+    if ((touching || under) && gap < bestGap) {
+      bestGap = gap;
+      best = c;
+    }
+  }
+  if (!best) return false;
+  Land(best);
+  return true;
 }
 
 void Ball::Grade(ClickOn* click, float cx) {
@@ -205,6 +335,7 @@ void Ball::Grade(ClickOn* click, float cx) {
 
 void Ball::OnTriggerExit(lb::Collider* other) {
   if (!other || !nowCollider || nowCollider.Get() != other) return;
+  if (Sliders::sliders && Sliders::sliders->if_miss) return;
   ClickOn* click = other->gameObject()->GetComponent<ClickOn>();
   if (click && click->ifRoll) {
     canTouch = true;
@@ -220,8 +351,19 @@ void Ball::StartMissCheck() {
 lb::Routine Ball::DelayedAction() {
   Sliders* s = Sliders::sliders;
   if (finished || !s) co_return;
+  const long long seen = lb::Time::frameCount();
   co_await lb::WaitForSeconds{0.01f};
-  if (!canTouch || finished) co_return;
+  // Decided by the contacts, not by how long a frame is: at least one physics step must
+  // have looked at the ball where it came down, however few steps a frame holds.
+  while (fixedFrame_ <= seen) co_await lb::WaitForFixedUpdate{};
+  if (finished || s->if_miss) co_return;
+  if (landingOpen_) {
+    // The hop is down without a landing: a tile the ball already stood in is its landing.
+    if (pastApex_ && !hopActive_ && LandOnTouchedTile()) co_return;
+    if (hopActive_) co_return;  // a floor brushed before the hop is down
+  } else if (!canTouch) {
+    co_return;  // a landing, or the next part of a held long tile, came in time
+  }
   const bool newPlayer = LevelSettings::IsNewPlayer();
   ++misses;
   if (!newPlayer) s->LoseLife();
@@ -250,16 +392,19 @@ lb::Routine Ball::DelayedAction() {
 
   if (s->life > 0 && !newPlayer) {
     canTouch = false;
+    landingOpen_ = false;
     manager = nowCollider ? nowCollider->gameObject()->GetComponentInParent<LongCubeManager>(true) : nullptr;
     if (!GetNextStepPos() && manager) manager->LongCubeMiss(false);
     co_return;
   }
 
-  if (s->audio) s->audio->Pause();
+  s->StopRun();
   if (nowCollider)
     if (auto* click = nowCollider->gameObject()->GetComponent<ClickOn>()) click->tw.Kill(true);
   tweener1.Kill();
   tweener2.Kill();
+  hopActive_ = false;
+  landingOpen_ = false;
   if (Particle) Particle->SetActive(false);
   if (ballTs) ballTs->SetLocalRotation(lb::Quaternion::Identity());
   moving = false;
@@ -282,20 +427,33 @@ lb::Routine Ball::DelayedAction() {
 
 void Ball::Revive() {
   Sliders* s = Sliders::sliders;
+  // Back to the last tile landed on, which lastIndex no longer names once a hop after a
+  // miss or a contact after the landing has moved it on.
+  const int32_t landed = landedIdx_ >= 0 && landedIdx_ < static_cast<int32_t>(s->CubePos.size()) ? landedIdx_ : -1;
   lb::Vector3 p{};
-  if (lastIndex >= 0 && lastIndex < static_cast<int32_t>(s->CubePos.size())) p = s->CubePos[static_cast<size_t>(lastIndex)];
+  if (landed >= 0) p = s->CubePos[static_cast<size_t>(landed)];
   lb::Vector3 c = parentts->localPosition();
   c.x = p.x;
+  c.z = TouchHeight;
   parentts->SetLocalPosition(c);
+  parentts->SetLocalScale({1.59f, 1.59f, 1.59f});
   if (s->top) {
     lb::Vector3 t = s->top->localPosition();
     t.y = -p.y;
     s->top->SetLocalPosition(t);
   }
+  // The clock and the song go back to that landing's beat; the track stands on it.
+  const double beat = landed >= 0 ? s->jumpRhythms[static_cast<size_t>(landed)]->time / 1000.0 : 0.0;
+  s->levelClock.Reset(beat);
+  trackClock_ = beat;
+  s->backtime = std::max(0.f, static_cast<float>(beat) - (landed >= 0 ? s->audio_delay_time : 0.f));
   if (DragControl::Instance) DragControl::Instance->SetCamera();
   if (!LevelSettings::IsNewPlayer()) revive = true;
-  jumpIdx = lastIndex;
-  LongCubeManager* m = nowCollider ? nowCollider->gameObject()->GetComponentInParent<LongCubeManager>(true) : nullptr;
+  lastIndex = jumpIdx = landed;
+  hopActive_ = false;
+  landingOpen_ = false;
+  ClickOn* again = landed >= 0 ? landedClick_.Get() : nullptr;
+  LongCubeManager* m = again && again->gameObject()->name() == "Head" ? again->GetComponentInParent<LongCubeManager>(true) : nullptr;
   if (m) {
     m->SetLongTime(0, 0);
     lastClickOn = nullptr;
@@ -304,6 +462,17 @@ void Ball::Revive() {
   }
   if (PointCount::pointCount) PointCount::pointCount->LosePoint();
   canTouch = false;
+}
+
+void Ball::LandAgain() {
+  ClickOn* again = landedIdx_ >= 0 ? landedClick_.Get() : nullptr;
+  lb::Collider* c = again && again->gameObject()->activeInHierarchy() ? again->GetComponent<lb::Collider>() : nullptr;
+  if (c) {
+    Land(c);
+  } else {
+    canTouch = false;
+    JumpToNext();
+  }
 }
 
 void DragControl::Awake() { Instance = this; }

@@ -1,6 +1,8 @@
 #pragma once
 // The ball: hops from landing to landing, graded by contact; drag steering; a curve utility.
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,9 @@ public:
   int32_t countTime = 0;
   float lastPosY = 0;
   lb::Sequence missTw;
+  // tweener1 drives the track from the level clock for as long as the run lasts; killing it
+  // stops the track. tweener2 is the roll.
   lb::Tween tweener1, tweener2;
-  lb::Sequence hopTw;
   bool moving = false;
   bool calTime = false;
   // The target of the hop under way, for measuring how well landings keep to the beat.
@@ -67,6 +70,7 @@ public:
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnTriggerEnter(lb::Collider* other) override;
   void OnTriggerExit(lb::Collider* other) override;
 
@@ -74,16 +78,52 @@ public:
   bool GetNextStepPos();
   void MoveBallY(float endValue, float speed, std::function<void()> afterAction, bool needPlayTw2);
   void Revive();
+  // Resumes play after a revive: lands again on the tile it was put back on (the landing's
+  // grade comes back) and so starts the next hop on the beat; with nothing landed yet, the
+  // first hop.
+  void LandAgain();
   lb::Routine DelayedAction();
   // Starts the miss check unless one is already waiting (one miss costs one life).
   void StartMissCheck();
 
+  // The level clock's time the track was last placed for.
+  double trackClock() const { return trackClock_; }
+
 private:
-  void Hop();
+  // The track run: from a distance at a clock time, at a speed, up to an end.
+  struct TrackRun {
+    float from = 0;
+    double since = 0;
+    float speed = 0;
+    float to = 0;
+    std::function<void()> after;
+  };
+  void Hop(std::optional<double> beat = std::nullopt);
+  void JumpToNextFrom(std::optional<double> beat);
+  float TrackDistanceAt(double clock) const;
+  // Places the track and the hop for the level clock's time (every frame while running).
+  void FollowClock();
+  void PoseHop(double now);
+  bool IsLanding(lb::Collider* other) const;
+  void Land(lb::Collider* other);
+  // A hop that ended over a tile whose volume the ball was already inside lands on it.
+  bool LandOnTouchedTile();
   void Grade(ClickOn* click, float cx);
   void EndHopMeasure();
+  void SkipSameTime(float fromMs);
   lb::RoutineHandle missCheck_;
-  long long trackFrame_ = -1;
+  TrackRun run_;
+  double trackClock_ = 0;
+  // The hop under way, on the level clock; one landing per hop, after its apex.
+  bool hopActive_ = false;
+  bool pastApex_ = false;
+  bool landingOpen_ = false;
+  double hopStart_ = 0;
+  float hopZ0_ = TouchHeight, hopScale0_ = 1.59f, hopApex_ = -7, hopRise_ = 0;
+  // The last landing: where a revive puts the ball back and what it lands on again.
+  int32_t landedIdx_ = -1;
+  lb::Ref<ClickOn> landedClick_;
+  long long fixedFrame_ = -1;
 };
 
 struct PointerDrag {

@@ -18,6 +18,7 @@
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/level_panels.h"
 #include "game/gameplay/tiles.h"
+#include "game/music/sound_manager.h"
 #include "game/sdk/rl_ads_manager.h"
 
 Sliders* Sliders::sliders = nullptr;
@@ -52,7 +53,11 @@ void Place(lb::GameObject* go, lb::Vector3 local) {
 
 }  // namespace
 
-void Sliders::Awake() { sliders = this; }
+void Sliders::Awake() {
+  sliders = this;
+  sound = SoundManager::Instance();
+  audio = sound ? sound->MusicPlayer() : nullptr;
+}
 
 void Sliders::OnDestroy() {
   if (sliders == this) sliders = nullptr;
@@ -66,6 +71,14 @@ void Sliders::Start() {
     height = BackgroundCanvas->rect().height;
   }
   MakeLanePoints();
+  // What is heard is the mixed position less the device's latency, reported a block at a time.
+  levelClock.offset = lb::Audio::OutputLatency();
+  levelClock.sourceStep = lb::Audio::OutputLatency() / 2;
+}
+
+std::optional<double> Sliders::MusicLevelTime() const {
+  if (!audio || !audio->clip() || !audio->isPlaying()) return std::nullopt;
+  return static_cast<double>(musicTime ? musicTime() : audio->time()) + audio_delay_time;
 }
 
 void Sliders::MakeLanePoints() {
@@ -92,12 +105,8 @@ void Sliders::CalCulateMaxPoint(const RhythmList& list) {
 
 void Sliders::setClip(lb::AudioClipPtr clip) {
   level_use_clip = std::move(clip);
-  if (audio) {
-    audio->SetClip(level_use_clip);
-    audio->SetLoop(true);
-    audio->SetTime(0);
-    audio->Play();
-  }
+  // The home screen's music until play starts.
+  if (sound) sound->AudioPlay(level_use_clip, true);
 }
 
 void Sliders::PrepareLevel() {
@@ -134,6 +143,7 @@ void Sliders::WakeNear() {
 void Sliders::Update() {
   WakeNear();
   if (!StartPlay) return;
+  levelClock.Advance(lb::Time::deltaTime(), MusicLevelTime());
   level_time += lb::Time::deltaTime();
   if (createIdx >= 0 && createIdx < static_cast<int32_t>(rhythms.size()) &&
       initMinTime >= std::fabs(rhythms[static_cast<size_t>(createIdx)]->time / 1000.f - AudioTime()))
@@ -383,7 +393,10 @@ void Sliders::OnPlaying(float continueTime) {
   if (audio) audio->SetPitch(1);
   if (!audio || !audio->clip()) {
     audio_delay_time = 2;
-    StartCoroutine(DelayPlay(0));
+    levelClock.Reset(0);
+    levelClock.Start();
+    delayPlay_.Stop();
+    delayPlay_ = StartCoroutine(DelayPlay(0));
     return;
   }
   if (StartPlay && audio->time() > 0) {
@@ -395,13 +408,16 @@ void Sliders::OnPlaying(float continueTime) {
     audio->Pause();
     StartPlay = true;
     audio->SetTime(0);
+    levelClock.Reset(0);
     if (PointCount::pointCount) {
       PointCount::pointCount->SetImage();
       PointCount::pointCount->SetSpeed();
     }
   }
   IfStopByNewplayer = false;
-  StartCoroutine(DelayPlay(audio->time()));
+  levelClock.Start();
+  delayPlay_.Stop();
+  delayPlay_ = StartCoroutine(DelayPlay(audio->time()));
   Ball* ball = Ball::Instance;
   if (!ball) return;
   if (ball->collider) ball->collider->SetEnabled(true);
@@ -409,23 +425,32 @@ void Sliders::OnPlaying(float continueTime) {
   if (!if_continue) {
     ball->canTouch = false;
     ball->JumpToNext();
+  } else {
+    ball->LandAgain();
   }
   if_continue = false;
 }
 
 lb::Routine Sliders::DelayPlay(float begin_time) {
+  // The song starts where the track is: after the lead-in on the first play (and on a
+  // resume before anything was landed), at once on a resume from a landing's beat.
+  if (StartPlay) {
+    co_await lb::WaitUntil{[this] { return levelClock.time() + 1e-6 >= audio_delay_time; }};
+    begin_time = std::max(0.f, static_cast<float>(levelClock.time() + levelClock.offset) - audio_delay_time);
+  } else {
+    co_await lb::WaitForSeconds{audio_delay_time};
+  }
   const bool first = firstTime;
-  if (firstTime || std::fabs(begin_time) < 0.001f) co_await lb::WaitForSeconds{audio_delay_time};
   firstTime = false;
-  if (!audio) co_return;
-  // The wait ends on a frame boundary, not exactly audio_delay_time after the track
-  // started: start the song where the track is, so landings fall on the beat.
-  if (first && top && min_speed > 0)
-    begin_time = std::max(0.f, -top->localPosition().y / min_speed - audio_delay_time + static_cast<float>(lb::Audio::OutputLatency()));
-  audio->SetClip(level_use_clip);
-  audio->SetLoop(false);
-  audio->SetTime(begin_time);
-  audio->Play();
+  if (!sound) co_return;
+  if (first) StartCoroutine(sound->FadeOut());
+  sound->AudioClipBenginTime(level_use_clip, begin_time, false);
+}
+
+void Sliders::StopRun() {
+  if (sound) sound->AudioPause();
+  levelClock.Stop();
+  delayPlay_.Stop();
 }
 
 void Sliders::LoseLife() {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "game/gameplay/beat_map.h"
+#include "game/gameplay/level_clock.h"
 #include "game/gameplay/rhythm.h"
 #include "game/gameplay/view_slots.h"
 
@@ -23,6 +25,7 @@ class StarLine;
 class ClickOn;
 class CountDown;
 class Ad;
+class SoundManager;
 
 // A template: makes one new instance under parent (the scene content provides them).
 using Prefab = std::function<lb::GameObject*(lb::Transform* parent)>;
@@ -116,8 +119,14 @@ public:
   lb::AudioClipPtr level_use_clip;
   float level_time = 0;
   GameFinish FinishEventHandler;
-  // The shared audio player the level plays through (the sound manager's).
+  // The sound manager the level's music plays through, and its music player.
+  SoundManager* sound = nullptr;
   lb::AudioPlayer* audio = nullptr;
+  // The time the track, the hops and the miss check run on; it follows the music.
+  LevelClock levelClock;
+  // The music position the clock follows, in seconds (default: the music player's); the
+  // simulation puts a device's block-wise reports in its place.
+  std::function<float()> musicTime;
   // Counters for reports and tests.
   int32_t tiles_built = 0;
   // Set when the level has ended (won through the coin field, or stopped).
@@ -177,6 +186,10 @@ public:
   void OnPlaying(float continueTime);
   lb::Routine DelayPlay(float begin_time);
   void LoseLife();
+  // Stops the run after the last life: the song pauses and the level clock stands still.
+  void StopRun();
+  // The arguments are the design's and are not used: a stopped run always leads to the
+  // revive offer, a new player's free revive or the end.
   void Miss(int posy, const std::string& str, std::function<void()> action);
   void Continue();
   void OpenReviveOffer();
@@ -192,6 +205,9 @@ public:
   static void setPivot(lb::RectTransform* rectTransform, float pivoty);
 
   float AudioTime() const { return audio ? audio->time() : 0.f; }
+  // The level time the music says (its position plus the audio's delay behind the track),
+  // none while it is silent.
+  std::optional<double> MusicLevelTime() const;
 
 private:
   lb::GameObject* TakeTile(const char* key, const Prefab& prefab, ClickOn** clickOn);
@@ -199,6 +215,7 @@ private:
   void WakeNear();
   std::deque<std::pair<lb::Ref<lb::GameObject>, float>> sleepingTiles_, sleepingCoins_;
   void EndLevel(bool won);
+  lb::RoutineHandle delayPlay_;
 };
 
 // The race lane nearest to x: past the last tile the coins lie on these lanes. Needs a

@@ -31,14 +31,23 @@ lb::AudioClipPtr ClipData::Load(const std::string& name) const {
   return clip;
 }
 
-void SoundManager::Init() {
-  MusicAssetDecoders::Install();
+void SoundManager::InitMusic() {
   if (!GetComponent<lb::AudioListener>()) gameObject()->AddComponent<lb::AudioListener>();
-  _audioSource = GetComponent<lb::AudioSource>();
+  if (!_audioSource) _audioSource = GetComponent<lb::AudioSource>();
   if (!_audioSource) {
     _audioSource = gameObject()->AddComponent<lb::AudioSource>();
     _audioSource->SetPlayOnAwake(false);
   }
+}
+
+lb::AudioPlayer* SoundManager::MusicPlayer() {
+  InitMusic();
+  return &_audioSource->player();
+}
+
+void SoundManager::Init() {
+  MusicAssetDecoders::Install();
+  InitMusic();
   if (!effSoucesPar) effSoucesPar = lb::GameObject::Create("effSouce", transform());
   // The settings' sound switch (the "isEffect" flag) holds from the start of the run.
   effSoucesPar->SetActive(lb::PlayerPrefs::GetInt("isEffect", 1) != 0);

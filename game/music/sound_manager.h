@@ -27,12 +27,16 @@ public:
   ClipData clipdata;
 
   void Init();
+  // The listener and the music player alone (Init starts with it; a level played without
+  // the effects, as the simulation does, needs only this).
+  void InitMusic();
   void AudioPlay(lb::AudioClipPtr clip, bool isLoop = false);
   void AudioClipBenginTime(lb::AudioClipPtr clip, float time, bool isLoop = false);
   void AudioPause();
   void AudioUnPause();
   void AudioStop();
   bool CheckNowPlay();
+  // Spelled as the design spells it: the music player's position ("source time").
   float GetSouceTime() const;
   float GetClipTotalTime() const;
   lb::Routine FadeOut();
@@ -41,6 +45,8 @@ public:
 
   // The clip on the music player, or null.
   lb::AudioClipPtr MusicClip() const;
+  // The music player every song, preview and level plays through (made on first use).
+  lb::AudioPlayer* MusicPlayer();
   bool IsRegistered(EnumSoundName sound) const;
 
 private:

@@ -557,7 +557,6 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   s->cam = camGo;
   s->coincount = coinCounter->rectTransform();
   s->lifeItems = lives;
-  s->audio = options.audio;
   lb::Transform* topT = top->transform();
   s->lightPrefab = [](Transform* parent) { return MakeTile(parent, "LightSlider", 5.4f, {0.85f, 0.8f, 1, 1}, "01.主场景/方块"); };
   s->heavyPrefab = [](Transform* parent) {

@@ -1,7 +1,6 @@
 #pragma once
 // The level's scene content: track, lanes, ball, camera, background, templates and the
 // in-level display, wired to the level director. The "MainGame" scene builds this.
-#include "engine/audio/audio_player.h"
 
 class Sliders;
 class Ball;
@@ -16,8 +15,6 @@ class Camera;
 struct LevelSceneOptions {
   // Textures from the packaged content (off for fast headless runs).
   bool withArt = true;
-  // The audio player the level plays through.
-  lb::AudioPlayer* audio = nullptr;
 };
 
 struct LevelScene {

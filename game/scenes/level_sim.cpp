@@ -122,10 +122,8 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
   lb::EnsureInputSystem();
   lb::Tweens::Reserve(256);
 
-  audio_ = std::make_unique<lb::AudioPlayer>();
   LevelSceneOptions sceneOptions;
   sceneOptions.withArt = options.withArt;
-  sceneOptions.audio = audio_.get();
   scene_ = BuildLevelScene(sceneOptions);
   Sliders* s = scene_.sliders;
   s->orderNumber = options.orderNumber;
@@ -148,9 +146,8 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
 }
 
 LevelHarness::~LevelHarness() {
-  // Objects go with the engine; the player and the device after them.
+  // Objects go with the engine, the sound manager's player with them; the device after.
   engine_.reset();
-  audio_.reset();
   lb::Tweens::KillAll();
   lb::Audio::Shutdown();
 }
@@ -160,6 +157,8 @@ void LevelHarness::StartWithDrag() {
   lb::Input::InjectPointerMove({554, 500});
   lb::Input::InjectPointerMove({540, 500});
 }
+
+lb::AudioPlayer& LevelHarness::audio() { return *sliders()->audio; }
 
 void LevelHarness::RunFrames(int n) { engine_->RunFrames(n); }
 

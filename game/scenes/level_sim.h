@@ -67,7 +67,7 @@ public:
   const LevelScene& scene() const { return scene_; }
   Sliders* sliders() const { return scene_.sliders; }
   Ball* ball() const { return scene_.ball; }
-  lb::AudioPlayer& audio() { return *audio_; }
+  lb::AudioPlayer& audio();
   float clipSeconds() const { return clipSeconds_; }
 
   // The first drag: a press, a move past the drag threshold and back.
@@ -77,7 +77,6 @@ public:
 
 private:
   std::unique_ptr<lb::Engine> engine_;
-  std::unique_ptr<lb::AudioPlayer> audio_;
   LevelScene scene_;
   float clipSeconds_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/point_count.h"
+#include "game/music/sound_manager.h"
 #include "game/player/stored_keys.h"
 #include "tests/player/player_fixture.h"
 
@@ -27,7 +28,8 @@ public:
   std::vector<std::string> oneShots;
   lb::AudioClipPtr playing;
   bool built = false;
-  lb::AudioPlayer player;
+  // The sound manager's music player, which the level and the screens play through.
+  lb::AudioPlayer& player = *SoundManager::Instance()->MusicPlayer();
   // Every song's beat map: lights every 600 ms; every clip lasts clipSeconds.
   int entries = 20;
   float clipSeconds = 100;

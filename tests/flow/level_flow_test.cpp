@@ -204,9 +204,11 @@ TEST_F(Level, ProgressIsReportedOneCheckpointPerFrame) {
   sdk->tracked.clear();
   LevelFlow::Instance->posIdx = 0;
   services->player.SetTime(0.3f * s->level_use_clip->length());
+  // The track follows the song to its new place, so the coin run's own reports ("reward_start")
+  // come too: count the progress fractions only.
   auto seats = [this] {
     int n = 0;
-    for (auto& e : sdk->tracked) n += e.find("level_seat") != std::string::npos;
+    for (auto& e : sdk->tracked) n += e.find("level_seat") != std::string::npos && e.find("reward_") == std::string::npos;
     return n;
   };
   engine.RunFrame();

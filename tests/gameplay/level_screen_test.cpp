@@ -73,8 +73,11 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
   EXPECT_LT(heart.g, 0.5f);
   // The ball is drawn where the camera sees the carrier.
   const lb::Vector3 ballScreen = level.scene().camera->WorldToScreenPoint(ball->ballTs->position());
-  const lb::Color ballPixel = lb::render::ReadPixel(static_cast<int>(ballScreen.x), 960 - static_cast<int>(ballScreen.y));
-  EXPECT_GT(Brightness(ballPixel), 0.6f);
+  // (the brightest pixel near its centre: the rolling ball's band may cross the very centre)
+  float ballBrightness = 0;
+  for (int dy = -12; dy <= 12; dy += 3)
+    ballBrightness = std::max(ballBrightness, Brightness(lb::render::ReadPixel(static_cast<int>(ballScreen.x), 960 - static_cast<int>(ballScreen.y) + dy)));
+  EXPECT_GT(ballBrightness, 0.6f);
   lb::render::Close();
 }
 
