@@ -44,6 +44,8 @@ public:
   static bool HasCurrent();
 
   const EngineConfig& config() const { return config_; }
+  // The simulated clock's next steps (a run that models an uneven machine changes it).
+  void SetFrameDt(double seconds) { config_.frameDt = seconds; }
   bool simulated() const { return config_.simulated; }
 
   void RunFrame();

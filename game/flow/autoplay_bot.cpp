@@ -7,11 +7,11 @@
 #include "game/gameplay/ball.h"
 #include "game/gameplay/sliders.h"
 
-bool AutoplayBot::Parse(const std::string& name, Kind& kind) {
-  if (name == "perfect") kind = Kind::Perfect;
-  else if (name == "great") kind = Kind::Great;
-  else if (name == "idle") kind = Kind::Idle;
-  else if (name == "random") kind = Kind::Random;
+bool ParseBot(const std::string& name, LevelBot& bot) {
+  if (name == "perfect") bot = LevelBot::Perfect;
+  else if (name == "great") bot = LevelBot::Great;
+  else if (name == "idle") bot = LevelBot::Idle;
+  else if (name == "random") bot = LevelBot::Random;
   else return false;
   return true;
 }
@@ -53,7 +53,12 @@ void AutoplayBot::Steer(const Sliders& s, const Ball& ball) {
     switch (kind_) {
       case Kind::Perfect: aim_ = cx; break;
       case Kind::Great: aim_ = cx + (cx + 1.5f > 11.f ? -1.5f : 1.5f); break;
-      case Kind::Random: aim_ = std::uniform_real_distribution<float>(-11.f, 11.f)(rng_); break;
+      case Kind::Random:
+        // Mostly near the tile, now and then anywhere: a player who sometimes loses the beat.
+        aim_ = std::uniform_real_distribution<float>(0, 1)(rng_) < 0.8f
+                   ? cx + std::uniform_real_distribution<float>(-2.5f, 2.5f)(rng_)
+                   : std::uniform_real_distribution<float>(-11.f, 11.f)(rng_);
+        break;
       case Kind::Idle: break;
     }
   }

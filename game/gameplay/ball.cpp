@@ -245,6 +245,11 @@ void Ball::Land(lb::Collider* other) {
   Sliders* s = Sliders::sliders;
   lb::GameObject* go = other->gameObject();
   ClickOn* click = go->GetComponent<ClickOn>();
+  if (hopActive_) {
+    // Touched a hair above touch height: the landing ends the hop.
+    hopActive_ = false;
+    EndHopMeasure();
+  }
   canTouch = false;
   landingOpen_ = false;
   lastIndex = lastStep = jumpIdx;
@@ -325,12 +330,19 @@ bool Ball::LandOnTouchedTile() {
 
 void Ball::Grade(ClickOn* click, float cx) {
   PointCount* pc = PointCount::pointCount;
-  if (std::fabs(parentts->localPosition().x - cx) < 1) {
-    click->On();
-    if (pc) pc->addPoint(10, "perfect", true);
-  } else {
-    if (pc) pc->addPoint(5, "great", true);
-  }
+  const bool perfect = std::fabs(parentts->localPosition().x - cx) < 1;
+  if (perfect) click->On();
+  if (pc) pc->addPoint(perfect ? 10 : 5, perfect ? "perfect" : "great", true);
+  // Entries at the landing's own time are landed with it: one grade, and each of them
+  // scores at that grade, so a perfect run still reaches the map's highest score.
+  Sliders* s = Sliders::sliders;
+  const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
+  sameTimePoints_ = 0;
+  if (lastIndex < 0 || lastIndex >= n) return;
+  const float at = s->jumpRhythms[static_cast<size_t>(lastIndex)]->time;
+  for (int32_t i = lastIndex + 1; i < n && s->jumpRhythms[static_cast<size_t>(i)]->time - at <= 1.f; ++i)
+    if (!Skipped(s->jumpRhythms, i)) sameTimePoints_ += perfect ? 10 : 5;
+  if (pc && sameTimePoints_) pc->addPoint(sameTimePoints_, "", false);
 }
 
 void Ball::OnTriggerExit(lb::Collider* other) {
@@ -460,7 +472,11 @@ void Ball::Revive() {
   } else if (lastClickOn) {
     lastClickOn->Init();
   }
-  if (PointCount::pointCount) PointCount::pointCount->LosePoint();
+  if (PointCount* pc = PointCount::pointCount) {
+    pc->LosePoint();
+    if (sameTimePoints_) pc->addPoint(-sameTimePoints_, "", false);
+  }
+  sameTimePoints_ = 0;
   canTouch = false;
 }
 

@@ -124,6 +124,8 @@ private:
   int32_t landedIdx_ = -1;
   lb::Ref<ClickOn> landedClick_;
   long long fixedFrame_ = -1;
+  // What the last landing's same-time entries scored with it (a revive takes it back).
+  int32_t sameTimePoints_ = 0;
 };
 
 struct PointerDrag {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "game/core/object_pool.h"
+#include "game/flow/autoplay_bot.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/beat_map.h"
 #include "game/gameplay/level_panels.h"
@@ -32,75 +34,42 @@ namespace {
 
 constexpr int kSilenceRate = 8000;
 
-// Steers with pointer events only: one press at the start, then moves, as a finger would.
-class BotPlayer {
+// The uneven machine of a --jitter run.
+class Jitter {
 public:
-  BotPlayer(LevelBot kind, uint64_t seed) : kind_(kind), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+  static constexpr double kBlock = 512.0 / 48000;
+  explicit Jitter(uint64_t seed) : rng_(seed * 0x2545f4914f6cdd1dull + 17) { nextStall_ = Draw(8, 12); }
 
-  void Release() { lb::Input::InjectPointerUp(pos_); }
-
-  void Press() {
-    pos_ = {540, 500};
-    lb::Input::InjectPointerDown(pos_);
-    // Past the drag threshold and back: the drag that starts play, leaving the ball centred.
-    Move(14);
-    Move(-14);
+  // The next frame's step; a stall now and then.
+  double NextStep() {
+    elapsed_ += last_;
+    if (elapsed_ >= nextStall_) {
+      nextStall_ = elapsed_ + Draw(8, 12);
+      sinceStall_ = 0;
+      last_ = 0.25;
+    } else {
+      ++sinceStall_;
+      last_ = Draw(0.004, 0.050);
+    }
+    return last_;
   }
+  // The ten frames after a stall (the stall's own frame included) are settling time.
+  bool Settling() const { return sinceStall_ <= 10; }
 
-  void Steer(const Sliders& s, const Ball& ball) {
-    if (kind_ == LevelBot::Idle || s.if_miss || !ball.parentts) return;
-    const int target = ball.jumpIdx;
-    if (ball.finished && kind_ != LevelBot::Random && !s.raceLine.empty()) {
-      // Past the last tile the coins lie on the lanes: onto the nearest one.
-      const float x = ball.parentts->localPosition().x;
-      const float lane = NearestRaceLane(s, x);
-      if (std::fabs(lane - x) > 0.01f) Move((lane - x) / LevelSettings::Sensitive() * 1080.f);
-      return;
-    }
-    if (target < 0 || target >= static_cast<int>(s.CubePos.size())) return;
-    if (target != lastTarget_) {
-      lastTarget_ = target;
-      const float cx = s.CubePos[static_cast<size_t>(target)].x;
-      switch (kind_) {
-        case LevelBot::Perfect: aim_ = cx; break;
-        case LevelBot::Great: aim_ = cx + (cx + 1.5f > 11.f ? -1.5f : 1.5f); break;
-        case LevelBot::Random:
-          // Mostly near the tile, now and then anywhere: a player who sometimes loses the beat.
-          aim_ = std::uniform_real_distribution<float>(0, 1)(rng_) < 0.8f
-                     ? cx + std::uniform_real_distribution<float>(-2.5f, 2.5f)(rng_)
-                     : std::uniform_real_distribution<float>(-11.f, 11.f)(rng_);
-          break;
-        case LevelBot::Idle: break;
-      }
-    }
-    const float x = ball.parentts->localPosition().x;
-    const float units = aim_ - x;
-    if (std::fabs(units) < 0.01f) return;
-    Move(units / LevelSettings::Sensitive() * 1080.f);
+  // What a device playing in whole blocks reports for a song at `exact` seconds.
+  static float Reported(float exact) {
+    const double into = std::fmod(lb::Audio::DspTime(), kBlock);
+    return static_cast<float>(std::max(0.0, static_cast<double>(exact) - into));
   }
 
 private:
-  void Move(float dx) {
-    pos_.x += dx;
-    lb::Input::InjectPointerMove(pos_);
-  }
-  LevelBot kind_;
+  double Draw(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
   std::mt19937_64 rng_;
-  lb::Vector2 pos_{540, 500};
-  int lastTarget_ = -1;
-  float aim_ = 0;
+  double elapsed_ = 0, last_ = 0, nextStall_ = 10;
+  int sinceStall_ = 100;
 };
 
 }  // namespace
-
-bool ParseBot(const std::string& name, LevelBot& bot) {
-  if (name == "perfect") bot = LevelBot::Perfect;
-  else if (name == "great") bot = LevelBot::Great;
-  else if (name == "idle") bot = LevelBot::Idle;
-  else if (name == "random") bot = LevelBot::Random;
-  else return false;
-  return true;
-}
 
 LevelHarness::LevelHarness(const LevelSimOptions& options) {
   // Fails before anything is built when the beat map cannot be played.
@@ -179,12 +148,21 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
     result.min_speed = s->min_speed;
     result.mintime = s->mintime;
 
-    BotPlayer bot(options.bot, options.seed);
+    AutoplayBot bot(options.bot, options.seed);
     bot.Press();
-    const long long maxFrames = static_cast<long long>((level.clipSeconds() + s->time + 30) * options.fps);
+    std::optional<Jitter> jitter;
+    if (options.jitter) {
+      jitter.emplace(options.seed);
+      lb::AudioPlayer* player = s->audio;
+      s->musicTime = [player] { return Jitter::Reported(player->time()); };
+      s->levelClock.sourceStep = Jitter::kBlock;
+    }
+    // Enough frames for the song, the coin field and a revive offer at the slowest steps.
+    const long long maxFrames = static_cast<long long>((level.clipSeconds() + s->time + 30) * std::max(options.fps, 250));
     long long frames = 0;
     bool reviving = false;
     while (!s->level_over && frames < maxFrames) {
+      if (jitter) level.engine().SetFrameDt(jitter->NextStep());
       const bool offered = s->misspanel && s->misspanel->activeSelf();
       if (offered && options.acceptRevive && !reviving) {
         s->ReviveButton();
@@ -201,8 +179,14 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
       if (s->StartPlay) bot.Steer(*s, *ball);
       level.engine().RunFrame();
       ++frames;
+      const std::optional<double> heard = s->audio && s->audio->isPlaying() && s->audio->clip()
+                                              ? std::optional<double>(s->audio->time() + s->audio_delay_time)
+                                              : std::nullopt;
+      if (heard && s->levelClock.running() && !(jitter && jitter->Settling()))
+        result.max_drift_ms = std::max(result.max_drift_ms, static_cast<float>(std::fabs(s->levelClock.time() - *heard) * 1000));
       if (options.afterFrame) options.afterFrame(frames);
     }
+    result.level_over = s->level_over;
     result.rhythms = static_cast<int>(s->rhythms.size());
     result.jumpRhythms = static_cast<int>(s->jumpRhythms.size());
     result.max_total_point = s->starLine ? s->starLine->max_total_point : 0;
@@ -252,6 +236,7 @@ std::string ToJson(const LevelSimResult& r) {
   j["level_time"] = Short(r.level_time);
   j["tiles_built"] = r.tiles_built;
   j["max_landing_error_ms"] = Short(r.max_landing_error_ms);
+  j["max_drift_ms"] = Short(r.max_drift_ms);
   j["wall_ms"] = r.wall_ms;
   return j.dump();
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "game/flow/autoplay_bot.h"
 #include "game/gameplay/beat_map.h"
 #include "game/scenes/level_scene.h"
 
-enum class LevelBot { Perfect, Great, Idle, Random };
 
 struct LevelSimOptions {
   std::string beatMapJson;
@@ -24,6 +24,9 @@ struct LevelSimOptions {
   // whether the bot takes it; refused, the offer's countdown ends the level.
   bool reviveOffer = false;
   bool acceptRevive = false;
+  // An uneven machine: frame steps from 4 to 50 ms with a 250 ms stall every ten seconds or
+  // so (seeded), and the song's position reported in 512-frame device blocks.
+  bool jitter = false;
   // Called after every frame with the frame number (benchmarks time single frames).
   std::function<void(long long)> afterFrame;
 };
@@ -40,6 +43,10 @@ struct LevelSimResult {
   float level_time = 0;
   int tiles_built = 0;
   float max_landing_error_ms = 0;
+  // Largest gap between the level clock and what the song is at, outside the ten frames
+  // after a stall.
+  float max_drift_ms = 0;
+  bool level_over = false;
   double wall_ms = 0;
 };
 
@@ -85,4 +92,3 @@ private:
 std::string FormatBeatMapError(const std::string& file, const BeatMapError& e);
 
 std::string ToJson(const LevelSimResult& r);
-bool ParseBot(const std::string& name, LevelBot& bot);

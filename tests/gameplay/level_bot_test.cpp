@@ -78,3 +78,34 @@ TEST(GameplayOtherBots, RandomRepeatsForASeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameplayFrameRate, ADenseMapIsWonAtFifteenAndTwentyFrames) {
+  // A miss was once decided before the tile contact of the same landing came, below 24 fps.
+  for (int fps : {15, 20}) {
+    LevelSimOptions o;
+    o.beatMapJson = Fixture("dense.json");
+    o.fps = fps;
+    const LevelSimResult r = RunLevelSimulation(o);
+    EXPECT_TRUE(r.if_success) << fps;
+    EXPECT_EQ(r.misses, 0) << fps;
+    EXPECT_LE(r.max_landing_error_ms, 1000.f / static_cast<float>(fps) + 0.5f) << fps;
+  }
+}
+
+TEST(GameplayOneGradePerLanding, EntriesAtOneTimeAreOneLandingAndScoreTogether) {
+  // Two lights at one time, a light and a heavy at one time (the heavy spans two lanes and
+  // the ball on its centre line also touches the light beside it).
+  LevelSimOptions o;
+  o.beatMapJson = R"([{"time":0,"pressKey":"light"},{"time":500,"pressKey":"light"},{"time":1000,"pressKey":"light"},
+    {"time":1000,"pressKey":"heavy"},{"time":1500,"pressKey":"light"},{"time":2000,"pressKey":"light"},
+    {"time":2000,"pressKey":"light"},{"time":2500,"pressKey":"light"},{"time":3000,"pressKey":"light"}])";
+  const LevelSimResult r = RunLevelSimulation(o);
+  EXPECT_TRUE(r.if_success);
+  EXPECT_EQ(r.greatCount, 0);
+  EXPECT_EQ(r.perfectCount, 7);  // nine entries, seven landings
+  EXPECT_EQ(r.point, r.max_total_point);
+}
+
+}  // namespace

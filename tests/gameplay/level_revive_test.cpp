@@ -54,3 +54,70 @@ TEST(GameplayReviveOffer, ARefusedOfferWaitsForItsCountdown) {
 }
 
 }  // namespace
+
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/point_count.h"
+#include "game/gameplay/sliders.h"
+
+namespace {
+
+std::string Lights(int n, int gapMs) {
+  std::string out = "[";
+  for (int i = 0; i < n; ++i) out += (i ? "," : "") + std::string("{\"time\":") + std::to_string(i * gapMs) + ",\"pressKey\":\"light\"}";
+  return out + "]";
+}
+
+// Over the next tile, or beside it.
+void Steer(Sliders& s, Ball& ball, bool onTile) {
+  if (ball.jumpIdx < 0 || ball.jumpIdx >= static_cast<int>(s.CubePos.size())) return;
+  lb::Vector3 p = ball.parentts->localPosition();
+  const float cx = s.CubePos[static_cast<size_t>(ball.jumpIdx)].x;
+  p.x = onTile ? cx : (cx > 0 ? cx - 6 : cx + 6);
+  ball.parentts->SetLocalPosition(p);
+}
+
+TEST(GameplayReviveAlignment, BackToTheLastLandedTileOnItsBeatAndNothingScoresWhileStopped) {
+  struct Case {
+    const char* name;
+    float nudge;  // how far the resuming drag moves the ball off the tile it was put back on
+  };
+  for (const Case c : {Case{"resumed where it was put back", 0}, Case{"the resuming drag moves it off", 4}}) {
+    SCOPED_TRACE(c.name);
+    LevelSimOptions o;
+    o.beatMapJson = Lights(16, 500);
+    LevelHarness level(o);
+    Sliders* s = level.sliders();
+    Ball* ball = level.ball();
+    level.StartWithDrag();
+    // Two landings, then three misses: each miss hop moves the target on past the last tile
+    // landed on, and the third stops the run.
+    level.RunUntil([&] { Steer(*s, *ball, true); return PointCount::pointCount->point == 20; }, 600);
+    level.RunUntil([&] { Steer(*s, *ball, false); return s->if_miss; }, 600);
+    ASSERT_TRUE(s->if_miss);
+    const int stopped = PointCount::pointCount->point;
+    bool offered = false;
+    s->onRunStopped = [&offered] { offered = true; };
+    // The 1.5 s before the offer: the ball may come down on a tile, but scores nothing.
+    level.RunUntil([&] { Steer(*s, *ball, true); return offered; }, 200);
+    EXPECT_EQ(PointCount::pointCount->point, stopped);
+
+    s->Continue();
+    ball->Revive();
+    EXPECT_FLOAT_EQ(s->top->localPosition().y, -s->CubePos[1].y);
+    EXPECT_FLOAT_EQ(s->backtime, 0.5f);  // the second landing's beat, as the song plays it
+    lb::Vector3 p = ball->parentts->localPosition();
+    p.x += c.nudge;
+    ball->parentts->SetLocalPosition(p);
+    lb::Input::InjectPointerMove({541, 500});
+    const int hops = ball->hops_landed;
+    level.RunUntil([&] { Steer(*s, *ball, true); return s->level_over; }, 1200);
+    EXPECT_TRUE(s->if_success);
+    EXPECT_EQ(ball->hops_landed - hops, 14);  // every tile after the one put back on
+    EXPECT_LE(ball->max_landing_error_ms, 1000.f / 60.f + 0.5f);
+    EXPECT_LE(PointCount::pointCount->point, s->starLine->max_total_point);
+  }
+}
+
+}  // namespace
