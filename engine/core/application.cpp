@@ -53,6 +53,10 @@ void Application::Quit(int code) {
   A().exitCode = code;
 }
 bool Application::isQuitting() { return A().quitting; }
+void Application::CancelQuit() {
+  A().quitting = false;
+  A().exitCode = 0;
+}
 int Application::exitCode() { return A().exitCode; }
 
 void Application::ResetForTests() {

@@ -38,6 +38,8 @@ public:
   static void Quit(int exitCode = 0);
   static bool isQuitting();
   static int exitCode();
+  // Lets the loop run again in the same process (one game run after another).
+  static void CancelQuit();
 
   static void ResetForTests();
 };

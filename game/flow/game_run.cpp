@@ -2,10 +2,9 @@
 #include "game/flow/ad_card.h"
 #include "game/gameplay/level_panels.h"
 
-#include <chrono>
 #include <optional>
+#include <vector>
 #include <cstdio>
-#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
@@ -122,32 +121,57 @@ int RunGameOnce(const GameOptions& o) {
   // A level that never ends (a bot that cannot start it) must not hang the run.
   const long long levelFrameCap = 60LL * 60 * 15;
   long long levelFrames = 0;
-  auto nextFrame = std::chrono::steady_clock::now();
-  while (!lb::Application::isQuitting()) {
-    // In the simulated clock the worker's reads and decodes land before the next frame,
-    // so a run repeats frame for frame whatever the machine's load.
-    if (o.headless) lb::BackgroundWorker::WaitIdle();
-    engine.RunFrame();
-    if (!o.headless) {
-      // The real clock: about 60 frames a second.
-      nextFrame += std::chrono::microseconds(16667);
-      const auto now = std::chrono::steady_clock::now();
-      if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
-      else nextFrame = now;
+  // After the last level: frames left for the counters and stars to finish, then frames
+  // left until the offscreen picture is taken.
+  long long lingerFrames = -1;
+  int shotFrames = -1;
+
+  // Ends the run after this frame; the engine's loop then tells every component.
+  auto stop = [&](int code) {
+    if (code) exitCode = code;
+    if (shotFrames < 0 && !o.screenshot.empty()) {
+      // Headless runs draw only the last frames: software drawing of every frame would
+      // cost more than the whole game.
+      if (!lb::render::IsOpen() && !lb::render::UseOffscreen(1080, 1920)) {
+        std::fprintf(stderr, "cannot render offscreen\n");
+        exitCode = 2;
+      } else {
+        shotFrames = 2;
+        return;
+      }
+    }
+    lb::Application::Quit(exitCode);
+  };
+
+  // What the run does after each frame: report, steer the bot, and decide when to stop.
+  auto afterFrame = [&] {
+    if (lb::Application::isQuitting()) return;
+    if (shotFrames >= 0) {
+      if (--shotFrames > 0) return;
+      if (!lb::render::SaveScreenshot(o.screenshot)) {
+        std::fprintf(stderr, "cannot write %s\n", o.screenshot.c_str());
+        exitCode = 2;
+      }
+      lb::Application::Quit(exitCode);
+      return;
+    }
+    if (lingerFrames >= 0) {
+      if (--lingerFrames < 0) stop(0);
+      return;
     }
     ++frames;
     if (o.onFrame) o.onFrame(frames);
     if (LoadingStall::GivenUp()) {
       std::fprintf(stderr, "%s\n", LoadingStall::Reason().c_str());
-      exitCode = 3;
-      break;
+      stop(3);
+      return;
     }
-    if (o.frames >= 0 && frames >= o.frames) break;
+    if (o.frames >= 0 && frames >= o.frames) return stop(0);
     const std::string scene = lb::SceneManager::GetActiveScene().name;
-    if (o.stopAtHome && scene == "MainGame" && LevelFlow::Instance && LevelFlow::Instance->loaded) break;
+    if (o.stopAtHome && scene == "MainGame" && LevelFlow::Instance && LevelFlow::Instance->loaded) return stop(0);
     const std::string turn = !o.autoplay && o.botTurn ? o.botTurn() : std::string();
     if (turn.empty()) turnBot.reset();
-    if (!o.autoplay && turn.empty()) continue;
+    if (!o.autoplay && turn.empty()) return;
     if (!turn.empty() && !turnBot) {
       AutoplayBot::Kind turnKind = AutoplayBot::Kind::Perfect;
       AutoplayBot::Parse(turn, turnKind);
@@ -175,13 +199,12 @@ int RunGameOnce(const GameOptions& o) {
       }
       if (levelFrames > levelFrameCap) {
         std::fprintf(stderr, "level %s did not end within %lld frames\n", s->musicId.c_str(), levelFrameCap);
-        exitCode = 3;
-        break;
+        stop(3);
       }
     } else if (scene == "Settlement" && Settlement::Instance) {
       levelFrames = 0;
       Settlement* st = Settlement::Instance;
-      if (st->if_played_animation || !st->hasStarted()) continue;
+      if (st->if_played_animation || !st->hasStarted()) return;
       if (!reported) {
         reported = true;
         ++finished;
@@ -189,30 +212,30 @@ int RunGameOnce(const GameOptions& o) {
         if (o.json) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (o.onLevelFinished) o.onLevelFinished(line);
-        if (turnBot) continue;
+        if (turnBot) return;
         if (finished >= o.plays) {
           // Let the counters and stars finish, so the last picture shows the whole result.
-          engine.RunSeconds(1.5);
-          break;
+          lingerFrames = static_cast<long long>(1.5 / engine.config().frameDt + 0.5);
+          return;
         }
         st->PressNextButton();
       }
     }
-  }
-  if (!o.screenshot.empty()) {
-    // Headless runs draw only the last frames: software drawing of every frame would cost
-    // more than the whole game.
-    if (!lb::render::IsOpen() && !lb::render::UseOffscreen(1080, 1920)) {
-      std::fprintf(stderr, "cannot render offscreen\n");
-      exitCode = 2;
-    } else {
-      engine.RunFrames(2);
-      if (!lb::render::SaveScreenshot(o.screenshot)) {
-        std::fprintf(stderr, "cannot write %s\n", o.screenshot.c_str());
-        exitCode = 2;
-      }
-    }
-  }
+  };
+
+  // One loop, the engine's, as a player's run has: quitting ends it and OnApplicationQuit
+  // reaches every component. In the simulated clock the worker's reads and decodes land
+  // before each frame, so a run repeats frame for frame whatever the machine's load.
+  std::vector<int> hooks{engine.AddHook(lb::FramePhase::EndOfFrame, afterFrame, 1000)};
+  if (o.headless) hooks.push_back(engine.AddHook(lb::FramePhase::FrameStart, [] { lb::BackgroundWorker::WaitIdle(); }, -1000));
+  const int targetFps = lb::Application::targetFrameRate();
+  // The real clock: about 60 frames a second.
+  if (!o.headless) lb::Application::SetTargetFrameRate(60);
+  lb::Application::CancelQuit();
+  engine.Run();
+  for (int id : hooks) engine.RemoveHook(id);
+  lb::Application::SetTargetFrameRate(targetFps);
+  lb::Application::CancelQuit();
   // Loads still in flight finish while their owners are alive; nothing of this run may
   // resume inside a later one.
   for (lb::GameObject* go : lb::AllGameObjects())

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/storage/player_prefs.h"
 #include "game/flow/game_run.h"
 #include "tests/storage/temp_folder.h"
@@ -43,6 +45,28 @@ TEST_F(GameRuns, AFreshInstallWinsTheFirstPlaySongAndMovesOn) {
   EXPECT_GT(l["point"].get<int>(), 0);
   EXPECT_EQ(l["starNum"], l["starcount"]);
   EXPECT_EQ(l["coinNum"].get<int>(), 200 + l["coin"].get<int>());
+}
+
+// Told when the application quits, as the game's own objects are.
+struct QuitProbe : lb::Component {
+  static inline int quits = 0;
+  void OnApplicationQuit() override { ++quits; }
+};
+
+TEST_F(GameRuns, TheGameRunsInTheEnginesLoopSoItsObjectsHearTheQuit) {
+  GameOptions o;
+  o.headless = true;
+  o.frames = 30;
+  o.dataDir = data.string();
+  o.contentDir = std::string(LB_BINARY_DIR) + "/content";
+  o.onFrame = [](long long frame) {
+    if (frame == 1) lb::DontDestroyOnLoad(lb::GameObject::Create("QuitProbe")->AddComponent<QuitProbe>()->gameObject());
+  };
+  QuitProbe::quits = 0;
+  EXPECT_EQ(RunGame(o), 0);
+  EXPECT_EQ(QuitProbe::quits, 1);
+  EXPECT_EQ(RunGame(o), 0);  // a later run in the same process runs its own loop again
+  EXPECT_EQ(QuitProbe::quits, 2);
 }
 
 TEST_F(GameRuns, LevelsFollowOneAnotherAndARestartKeepsEveryTotal) {
