@@ -159,9 +159,7 @@ void LevelFlow::BuildMainGame() {
   flow->ad = flow_ui::Box("Ad", ui, {0, 0}, {gm->ScreenWidth(), gm->ScreenHeight()})->gameObject()->AddComponent<Ad>();
   // Screens that live on the home screen beside the level (the menu, the song hall).
   for (const auto& build : HomeScreens) build(home, flow);
-  scene.sliders->misspanel = miss;
-  scene.sliders->countDown = flow->countDown;
-  scene.sliders->ad = flow->ad;
+  scene.sliders->SetReviveOffer(miss, flow->countDown.Get(), flow->ad.Get());
 }
 
 void LevelFlow::PressRevive() {
@@ -187,13 +185,15 @@ void LevelFlow::Start() {
   if (Sliders* s = sliders()) {
     gm->SetScreenWidth(s->width);
     gm->SetScreenHeight(s->height);
-    s->onLevelEnd = [this](bool won) { OnLevelEnd(won); };
-    s->reloadSong = [this] {
+    SlidersFlow hooks;
+    hooks.onLevelEnd = [this](bool won) { OnLevelEnd(won); };
+    hooks.reloadSong = [this] {
       if (!loading_) StartCoroutine(Load());
     };
-    s->playSound = [](const std::string& name, float volume) {
+    hooks.playSound = [](const std::string& name, float volume) {
       if (FlowServices* cat = Catalogue()) cat->PlayOneShot(name, volume);
     };
+    s->SetFlow(std::move(hooks));
   }
   LevelSettings::IsNewPlayer = [] { auto* g = GameManager::Instance(); return g && g->configCenter && g->configCenter->IsNewPlayer(); };
   LevelSettings::IsVibration = [] { auto* g = GameManager::Instance(); return !g || !g->configCenter || g->configCenter->IsVibration(); };
@@ -220,12 +220,10 @@ lb::Routine LevelFlow::Load() {
     ~Done() { *flag = false; }
   } done_guard{&loading_};
   const std::string musicId = Stored::GetString("SelectedMusic", gm->NewPlayerMusic());
-  s->musicId = musicId;
   Stored::UnlockSong(musicId);
   const FlowSong* song = cat->Find(musicId);
-  s->orderNumber = song ? song->orderNumber : 3;
   musicName = song ? song->musicName : musicId;
-  s->musicName = musicName;
+  s->SetSong(musicId, song ? song->orderNumber : 3, musicName);
   singerName = song ? song->singerName : "";
 
   bool done = false;
@@ -289,7 +287,7 @@ lb::Routine LevelFlow::LoadNext3Songs() {
   co_await lb::WaitUntil{[s] { return !s->musicId.empty(); }};
   const std::string current = s->musicId;
   nextsong = cat->GetNextSong(current, 0);
-  s->nextsong = nextsong;
+  s->SetNextSong(nextsong);
   const FlowSong* cur = cat->Find(current);
   const int order = cur ? cur->orderNumber : 0;
   int k = 1;

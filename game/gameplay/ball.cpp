@@ -88,8 +88,7 @@ void Ball::Hop(std::optional<double> beat) {
     hopTarget = jumpIdx;
   } else {
     finished = true;
-    s->if_success = true;
-    s->min_speed = 45;
+    s->PassedLastLanding();
     target = s->CoinPosY;
     hopTarget = -1;
   }
@@ -260,7 +259,7 @@ void Ball::Land(lb::Collider* other) {
     landedIdx_ = jumpIdx;
     landedClick_ = click;
     // The audio position of this landing's beat: where a revive starts the song again.
-    s->backtime = std::max(0.f, s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.f - s->audio_delay_time);
+    s->Landed(std::max(0.f, s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.f - s->audio_delay_time));
   }
 
   if (go->name() == "Head") {
@@ -430,7 +429,6 @@ lb::Routine Ball::DelayedAction() {
       if (spriteRef && mesh) mesh->SetVisible(spriteRef->color().a > 0.1f);
     });
   }
-  s->if_miss = true;
 
   co_await lb::WaitForSeconds{1.5f};
   s->Miss(1, "", nullptr);
@@ -456,9 +454,8 @@ void Ball::Revive() {
   }
   // The clock and the song go back to that landing's beat; the track stands on it.
   const double beat = landed >= 0 ? s->jumpRhythms[static_cast<size_t>(landed)]->time / 1000.0 : 0.0;
-  s->levelClock.Reset(beat);
+  s->RewindTo(beat, std::max(0.f, static_cast<float>(beat) - (landed >= 0 ? s->audio_delay_time : 0.f)));
   trackClock_ = beat;
-  s->backtime = std::max(0.f, static_cast<float>(beat) - (landed >= 0 ? s->audio_delay_time : 0.f));
   if (DragControl::Instance) DragControl::Instance->SetCamera();
   if (!LevelSettings::IsNewPlayer()) revive = true;
   lastIndex = jumpIdx = landed;

@@ -23,7 +23,7 @@ void Pause::Show() {
   shown_ = true;
   lb::Time::SetTimeScale(0);
   if (Sliders* s = Sliders::sliders) {
-    s->ifPause = true;
+    s->SetPause(true);
     if (s->audio) s->audio->Pause();
   }
 }
@@ -32,7 +32,7 @@ void Pause::Hide() {
   shown_ = false;
   lb::Time::SetTimeScale(1);
   if (Sliders* s = Sliders::sliders) {
-    s->ifPause = false;
+    s->SetPause(false);
     if (s->audio) s->audio->UnPause();
   }
   gameObject()->SetActive(false);
@@ -40,8 +40,7 @@ void Pause::Hide() {
 
 void Pause::Quit() {
   if (Sliders* s = Sliders::sliders) {
-    if (!s->FinishEventHandler.empty()) s->FinishEventHandler.Invoke();
-    s->level_over = true;
+    s->LeaveLevel();
   }
   Hide();
   lb::SceneManager::LoadScene("LoadingGame");

@@ -1,6 +1,9 @@
 #pragma once
-// The level director: the beat-map lists, timing, track builder, lane chooser, coin field
-// and lane flash, and the level's life from the first drag to the first stop.
+// The level director (the design's `Sliders`; see game/NAMES.md): the beat map, the timing,
+// and the level's life from the first drag to the end. What it does is split into parts it
+// owns, each with its own state: the track builder (tiles, lanes, lane flash), the coin
+// field, lives and revive, and progress reports. Other objects read its state through the
+// read-only names the design gives and change it only through its operations.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,8 +20,12 @@
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "game/gameplay/beat_map.h"
+#include "game/gameplay/coin_field.h"
 #include "game/gameplay/level_clock.h"
+#include "game/gameplay/level_lives.h"
+#include "game/gameplay/level_progress.h"
 #include "game/gameplay/rhythm.h"
+#include "game/gameplay/track_builder.h"
 #include "game/gameplay/view_slots.h"
 
 class StarLine;
@@ -27,8 +34,6 @@ class CountDown;
 class Ad;
 class SoundManager;
 
-// A template: makes one new instance under parent (the scene content provides them).
-using Prefab = std::function<lb::GameObject*(lb::Transform* parent)>;
 
 // The end-of-level notification: a multicast callback without arguments. A key may be
 // registered once; re-registering it keeps the first handler.
@@ -53,114 +58,176 @@ struct LevelSettings {
   static std::function<void()> Vibrate;
 };
 
-class Sliders : public lb::Component {
-public:
-  static Sliders* sliders;
-
-  // Beat map
-  RhythmList rhythms;
-  RhythmList jumpRhythms;
-  RhythmPtr nowRhythm;
-  RhythmPtr lastRhythm;
-
-  // Timing
-  float sliderWidth = 6;
-  float sliderHeight = 6;
-  float mintime = 0;
-  float min_speed = 0;
-  float newPlayerBacktime = 0;
-  float time = 0;
-  float initMinTime = 8;
-  float audio_delay_time = 2;
-  bool StartPlay = false;
-  int32_t createIdx = 0;
-
-  // Track builder
-  std::vector<lb::Vector3> raceLine;
-  int32_t raceLineIndex = 2;
-  int32_t lastIndex = -1;
-  int32_t switchLessRL = 0, switchLessLR = 0;
-  std::vector<lb::Vector3> CubePos;
-  float timeBetween = 0;
-  bool ifLight = false;
-  bool ifMintime = false;
-  int32_t LightCount = 0;
-  bool if_high = false;
-  lb::Ref<lb::GameObject> slider;
-  bool ifCreatingCoin = false;
-  float CoinPosY = 0;
-  float CoinPosLast = 0;
-  lb::Sequence ChangeColorSq;
-
-  // Scene objects
+// The level scene's objects and templates the director works with (scene content).
+struct SlidersScene {
   lb::Ref<lb::Transform> top, coin;
   std::vector<lb::Ref<lb::Transform>> posList;
   std::vector<lb::Ref<Tinted>> Planes;
   std::vector<lb::Ref<lb::GameObject>> Planeshead;
   Prefab lightPrefab, heavyPrefab, longPrefab, coinPrefab, lilcoinPrefab;
   lb::Ref<lb::RectTransform> BackgroundCanvas;
-  float width = 1080, height = 1920;
   lb::Ref<StarLine> starLine;
   lb::Ref<lb::GameObject> cam;
   lb::Ref<lb::RectTransform> coincount;
-
-  // Flow
-  std::string musicId;
-  int32_t orderNumber = 3;
-  int32_t life = 3;
   std::vector<lb::Ref<SpriteSlot>> lifeItems;
-  bool if_miss = false;
-  bool if_continue = false;
-  bool if_success = false;
-  bool ifPause = false;
-  bool IfStopByNewplayer = false;
-  bool firstTime = true;
-  float backtime = 0;
-  lb::AudioClipPtr level_use_clip;
-  float level_time = 0;
-  GameFinish FinishEventHandler;
-  // The sound manager the level's music plays through, and its music player.
-  SoundManager* sound = nullptr;
-  lb::AudioPlayer* audio = nullptr;
-  // The time the track, the hops and the miss check run on; it follows the music.
-  LevelClock levelClock;
-  // The music position the clock follows, in seconds (default: the music player's); the
-  // simulation puts a device's block-wise reports in its place.
-  std::function<float()> musicTime;
-  // Counters for reports and tests.
-  int32_t tiles_built = 0;
-  // Set when the level has ended (won through the coin field, or stopped).
-  bool level_over = false;
-  // What the level does when it ends (won: through the coin field); the level flow sets it.
-  std::function<void(bool won)> onLevelEnd;
-  // Replaces what a stopped run leads to, 1.5 s after the stop (tests); without it Miss
-  // opens the revive offer, revives a new player, or ends the level after a revive.
-  std::function<void()> onRunStopped;
-  // Loads the clip or beat map still missing (the level flow sets it).
-  std::function<void()> reloadSong;
-  // The song's catalogue name (analytics) and the song offered next.
-  std::string musicName;
-  std::string nextsong;
-  // The revive offer with its countdown, and the reward panel that grants the revive.
-  lb::Ref<lb::GameObject> misspanel;
-  lb::Ref<CountDown> countDown;
-  lb::Ref<Ad> ad;
-  // One-shot sounds by name and volume (the sound manager's), and the level camera's
-  // world-to-screen mapping (canvas units, origin bottom-left); both set by the scene.
-  std::function<void(const std::string&, float)> playSound;
+  // The level camera's world-to-screen mapping (canvas units, origin bottom-left).
   std::function<lb::Vector2(lb::Vector3)> WorldToScreen;
   // Tiles and coins far down the track are out of sight: the scene may keep their drawing
   // and touching switched off until the track brings them within wakeDistance.
   std::function<void(lb::GameObject*, bool dormant)> SetDormant;
-  float wakeDistance = 300;
-  // Small coins still flying to the counter: the level's end lands them first, so every
-  // coin touched is counted.
-  std::vector<lb::Sequence> coinFlights;
+};
+
+// What the level flow around the director does for it.
+struct SlidersFlow {
+  // What the level does when it ends (won: through the coin field).
+  std::function<void(bool won)> onLevelEnd;
+  // Loads the clip or beat map still missing.
+  std::function<void()> reloadSong;
+  // One-shot sounds by name and volume (the sound manager's).
+  std::function<void(const std::string&, float)> playSound;
+};
+
+class Sliders : public lb::Component {
+  // The state; read below through the design's names.
+  RhythmList rhythms_, jumpRhythms_;
+  RhythmPtr lastRhythm_;
+  float sliderWidth_ = 6, sliderHeight_ = 6;
+  float mintime_ = 0, min_speed_ = 0, newPlayerBacktime_ = 0, time_ = 0;
+  float initMinTime_ = 8, audio_delay_time_ = 2;
+  bool StartPlay_ = false;
+  SlidersScene scene_;
+  SlidersFlow flow_;
+  float width_ = 1080, height_ = 1920;
+  std::string musicId_, musicName_, nextsong_;
+  int32_t orderNumber_ = 3;
+  bool if_miss_ = false, if_success_ = false, ifPause_ = false, IfStopByNewplayer_ = false, firstTime_ = true;
+  float backtime_ = 0;
+  lb::AudioClipPtr level_use_clip_;
+  SoundManager* sound_ = nullptr;
+  lb::AudioPlayer* audio_ = nullptr;
+  LevelClock levelClock_;
+  std::function<float()> musicTime_;
+  bool level_over_ = false;
+  float wakeDistance_ = 300;
+  TrackBuilder track_{*this};
+  CoinField coins_;
+  LevelLives lives_{*this};
+  LevelProgress progress_;
+
+public:
+  static Sliders* sliders;
+
+  // Beat map
+  const RhythmList& rhythms = rhythms_;
+  const RhythmList& jumpRhythms = jumpRhythms_;
+  const RhythmPtr& nowRhythm = track_.nowRhythm;
+  const RhythmPtr& lastRhythm = lastRhythm_;
+
+  // Timing
+  const float& sliderWidth = sliderWidth_;
+  const float& sliderHeight = sliderHeight_;
+  const float& mintime = mintime_;
+  const float& min_speed = min_speed_;
+  const float& newPlayerBacktime = newPlayerBacktime_;
+  const float& time = time_;
+  const float& initMinTime = initMinTime_;
+  const float& audio_delay_time = audio_delay_time_;
+  const bool& StartPlay = StartPlay_;
+  const int32_t& createIdx = track_.createIdx;
+
+  // Track builder
+  const std::vector<lb::Vector3>& raceLine = track_.raceLine;
+  const int32_t& raceLineIndex = track_.raceLineIndex;
+  const int32_t& lastIndex = track_.lastIndex;
+  const int32_t& switchLessRL = track_.switchLessRL;
+  const int32_t& switchLessLR = track_.switchLessLR;
+  const std::vector<lb::Vector3>& CubePos = track_.CubePos;
+  const float& timeBetween = track_.timeBetween;
+  const bool& ifLight = track_.ifLight;
+  const bool& ifMintime = track_.ifMintime;
+  const int32_t& LightCount = track_.LightCount;
+  const bool& if_high = track_.if_high;
+  const lb::Ref<lb::GameObject>& slider = track_.slider;
+  const bool& ifCreatingCoin = coins_.ifCreatingCoin;
+  const float& CoinPosY = coins_.CoinPosY;
+  const float& CoinPosLast = coins_.CoinPosLast;
+  const lb::Sequence& ChangeColorSq = track_.ChangeColorSq;
+
+  // Scene objects
+  const lb::Ref<lb::Transform>& top = scene_.top;
+  const lb::Ref<lb::Transform>& coin = scene_.coin;
+  const std::vector<lb::Ref<lb::Transform>>& posList = scene_.posList;
+  const std::vector<lb::Ref<Tinted>>& Planes = scene_.Planes;
+  const std::vector<lb::Ref<lb::GameObject>>& Planeshead = scene_.Planeshead;
+  const Prefab& lightPrefab = scene_.lightPrefab;
+  const Prefab& heavyPrefab = scene_.heavyPrefab;
+  const Prefab& longPrefab = scene_.longPrefab;
+  const Prefab& coinPrefab = scene_.coinPrefab;
+  const Prefab& lilcoinPrefab = scene_.lilcoinPrefab;
+  const lb::Ref<lb::RectTransform>& BackgroundCanvas = scene_.BackgroundCanvas;
+  const float& width = width_;
+  const float& height = height_;
+  const lb::Ref<StarLine>& starLine = scene_.starLine;
+  const lb::Ref<lb::GameObject>& cam = scene_.cam;
+  const lb::Ref<lb::RectTransform>& coincount = scene_.coincount;
+  const std::function<lb::Vector2(lb::Vector3)>& WorldToScreen = scene_.WorldToScreen;
+  const std::function<void(lb::GameObject*, bool dormant)>& SetDormant = scene_.SetDormant;
+  const float& wakeDistance = wakeDistance_;
+
+  // Flow
+  const std::string& musicId = musicId_;
+  const int32_t& orderNumber = orderNumber_;
+  const int32_t& life = lives_.life;
+  const std::vector<lb::Ref<SpriteSlot>>& lifeItems = lives_.lifeItems;
+  const bool& if_miss = if_miss_;
+  const bool& if_continue = lives_.if_continue;
+  const bool& if_success = if_success_;
+  const bool& ifPause = ifPause_;
+  const bool& IfStopByNewplayer = IfStopByNewplayer_;
+  const bool& firstTime = firstTime_;
+  const float& backtime = backtime_;
+  const lb::AudioClipPtr& level_use_clip = level_use_clip_;
+  const float& level_time = progress_.level_time;
+  // The end-of-level notification: tiles, coins and small coins register on it.
+  GameFinish FinishEventHandler;
+  // The sound manager the level's music plays through, and its music player.
+  SoundManager* const& sound = sound_;
+  lb::AudioPlayer* const& audio = audio_;
+  // The time the track, the hops and the miss check run on; it follows the music.
+  const LevelClock& levelClock = levelClock_;
+  // Counters for reports and tests.
+  const int32_t& tiles_built = track_.tiles_built;
+  // Set when the level has ended (won through the coin field, or stopped).
+  const bool& level_over = level_over_;
+  // The song's catalogue name (analytics) and the song offered next.
+  const std::string& musicName = musicName_;
+  const std::string& nextsong = nextsong_;
+  // The revive offer with its countdown, and the reward panel that grants the revive.
+  const lb::Ref<lb::GameObject>& misspanel = lives_.misspanel;
+  const lb::Ref<CountDown>& countDown = lives_.countDown;
+  const lb::Ref<Ad>& ad = lives_.ad;
+  const std::function<void(const std::string&, float)>& playSound = flow_.playSound;
+
+  Sliders() = default;
+  Sliders(const Sliders&) = delete;
+  Sliders& operator=(const Sliders&) = delete;
 
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // Set-up by the scene and the flow around the level.
+  void SetScene(SlidersScene scene);
+  void SetFlow(SlidersFlow flow);
+  void SetSong(const std::string& id, int32_t order, const std::string& name);
+  void SetNextSong(const std::string& id) { nextsong_ = id; }
+  void SetReviveOffer(lb::GameObject* panel, CountDown* countdown, Ad* reward);
+  // The music position the clock follows, in seconds, and how far its reports can lag
+  // what is heard (a device's block); the default is the music player's own position.
+  void FollowMusic(std::function<float()> musicTime, double step);
+  // Replaces what a stopped run leads to, 1.5 s after the stop (tests).
+  void SetRunStoppedHook(std::function<void()> fn) { lives_.onRunStopped = std::move(fn); }
 
   // Beat map
   void setJson(const std::string& json);
@@ -173,47 +240,62 @@ public:
   void setClip(lb::AudioClipPtr clip);
 
   // Track builder
-  void MakeLanePoints();
-  void CreatingSliders(const RhythmList& list);
-  void CreatingLight(bool ifMinTime);
-  void CreatingHeavy(bool changeColor);
-  void CreatingLong(float next);
-  lb::Vector3 CalculatePos();
-  lb::Routine CreatingCoin();
-  void ChangeColor();
+  void MakeLanePoints() { track_.MakeLanePoints(); }
+  void CreatingSliders(const RhythmList& list) { track_.CreatingSliders(list); }
+  void CreatingLight(bool ifMinTime) { track_.CreatingLight(ifMinTime); }
+  void CreatingHeavy(bool changeColor) { track_.CreatingHeavy(changeColor); }
+  void CreatingLong(float next) { track_.CreatingLong(next); }
+  lb::Vector3 CalculatePos() { return track_.CalculatePos(); }
+  lb::Routine CreatingCoin() { return coins_.CreatingCoin(*this, track_); }
+  void ChangeColor() { track_.ChangeColor(); }
+  // A landing on any tile ends the running lane flash.
+  void StopLaneFlash() { track_.StopLaneFlash(); }
+  // A small coin flying to the counter: the level's end lands it first.
+  void AddCoinFlight(lb::Sequence flight) { coins_.AddFlight(flight); }
 
   // Flow
   void OnPlaying(float continueTime);
   lb::Routine DelayPlay(float begin_time);
-  void LoseLife();
-  // Stops the run after the last life: the song pauses and the level clock stands still.
+  void LoseLife() { lives_.LoseLife(); }
+  // Stops the run after the last life: the song pauses, the level clock stands still and
+  // input is ignored until a revive.
   void StopRun();
   // The arguments are the design's and are not used: a stopped run always leads to the
   // revive offer, a new player's free revive or the end.
   void Miss(int posy, const std::string& str, std::function<void()> action);
-  void Continue();
-  void OpenReviveOffer();
+  void Continue() { lives_.Continue(); }
+  void OpenReviveOffer() { lives_.OpenReviveOffer(); }
   // The revive offer's button: holds the countdown and asks the reward panel for the revive.
-  void ReviveButton();
+  void ReviveButton() { lives_.ReviveButton(); }
   // A lost level: every tile and coin is parked and the level ends.
   void LoseLevel();
   void CoinRun();
-  static const char* CalculateFps(float fps);
+  // Quitting from the pause panel: every tile and coin is parked and nothing more happens.
+  void LeaveLevel();
+  // The pause panel opens or closes.
+  void SetPause(bool paused) { ifPause_ = paused; }
+  // The ball has landed on a beat whose song position is beatAudio (a revive starts there).
+  void Landed(float beatAudio) { backtime_ = beatAudio; }
+  // The ball has hopped past the last landing: the level is won and the coin run is fast.
+  void PassedLastLanding();
+  // A revive put the track back on the landing at level time `beat`: the clock goes there
+  // and the song to that beat's position.
+  void RewindTo(double beat, float beatAudio);
+  static const char* CalculateFps(float fps) { return LevelProgress::CalculateFps(fps); }
   // The three lane divider lines at sliderWidth x 1, 2, 3, as tall as the screen.
   void SetBgLine(std::vector<lb::RectTransform*> lines, float screenHeight);
   // Changes a rectangle's vertical pivot without moving it on screen.
   static void setPivot(lb::RectTransform* rectTransform, float pivoty);
 
-  float AudioTime() const { return audio ? audio->time() : 0.f; }
+  float AudioTime() const { return audio_ ? audio_->time() : 0.f; }
   // The level time the music says (its position plus the audio's delay behind the track),
   // none while it is silent.
   std::optional<double> MusicLevelTime() const;
 
 private:
-  lb::GameObject* TakeTile(const char* key, const Prefab& prefab, ClickOn** clickOn);
-  void Sleep(std::deque<std::pair<lb::Ref<lb::GameObject>, float>>& queue, lb::GameObject* go, float y);
-  void WakeNear();
-  std::deque<std::pair<lb::Ref<lb::GameObject>, float>> sleepingTiles_, sleepingCoins_;
+  friend class TrackBuilder;
+  friend class CoinField;
+  friend class LevelLives;
   void EndLevel(bool won);
   lb::RoutineHandle delayPlay_;
 };

@@ -60,7 +60,7 @@ void ClickOn::Init() {
 }
 
 void ClickOn::Step() {
-  if (Sliders::sliders) Sliders::sliders->ChangeColorSq.Kill(true);
+  if (Sliders::sliders) Sliders::sliders->StopLaneFlash();
   if (!plane) return;
   lb::Tweens::Kill(plane.Get(), true);
   plane->SetAlpha(0);
@@ -357,7 +357,7 @@ void CoinClickOn::CoinEffect() {
     if (PointCount::pointCount) PointCount::pointCount->addCoin(1);
     if (lilRef) lilRef->PutInPool();
   });
-  s->coinFlights.push_back(seq);
+  s->AddCoinFlight(seq);
 }
 
 void CoinClickOn::PutInPool() {

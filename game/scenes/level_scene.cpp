@@ -548,37 +548,39 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   // The director last: everything it refers to exists.
   GameObject* director = GameObject::Create("Sliders");
   auto* s = director->AddComponent<Sliders>();
-  s->top = top->transform();
-  s->coin = coins->transform();
-  s->posList = markers;
-  s->Planes = planes;
-  s->Planeshead = heads;
-  s->starLine = starLine;
-  s->cam = camGo;
-  s->coincount = coinCounter->rectTransform();
-  s->lifeItems = lives;
+  SlidersScene ss;
+  ss.top = top->transform();
+  ss.coin = coins->transform();
+  ss.posList = markers;
+  ss.Planes = planes;
+  ss.Planeshead = heads;
+  ss.starLine = starLine;
+  ss.cam = camGo;
+  ss.coincount = coinCounter->rectTransform();
+  ss.lifeItems = lives;
   lb::Transform* topT = top->transform();
-  s->lightPrefab = [](Transform* parent) { return MakeTile(parent, "LightSlider", 5.4f, {0.85f, 0.8f, 1, 1}, "01.主场景/方块"); };
-  s->heavyPrefab = [](Transform* parent) {
+  ss.lightPrefab = [](Transform* parent) { return MakeTile(parent, "LightSlider", 5.4f, {0.85f, 0.8f, 1, 1}, "01.主场景/方块"); };
+  ss.heavyPrefab = [](Transform* parent) {
     GameObject* go = MakeTile(parent, "HeavySlider", 11.4f, {1, 0.6f, 0.9f, 1}, "01.主场景/重方块");
     go->transform()->SetLocalPosition({0, 0, -1});
     return go;
   };
-  s->longPrefab = [](Transform* parent) { return MakeLong(parent); };
-  s->coinPrefab = [](Transform* parent) { return MakeCoin(parent); };
-  s->lilcoinPrefab = [](Transform* parent) { return MakeLilCoin(parent); };
+  ss.longPrefab = [](Transform* parent) { return MakeLong(parent); };
+  ss.coinPrefab = [](Transform* parent) { return MakeCoin(parent); };
+  ss.lilcoinPrefab = [](Transform* parent) { return MakeLilCoin(parent); };
   (void)topT;
   lb::Ref<lb::Camera> camRef(camera);
-  s->WorldToScreen = [camRef](Vector3 world) -> lb::Vector2 {
+  ss.WorldToScreen = [camRef](Vector3 world) -> lb::Vector2 {
     if (!camRef || camRef->pixelWidth() <= 0) return {540, 960};
     Vector3 p = camRef->WorldToScreenPoint(world);
     return {p.x / static_cast<float>(camRef->pixelWidth()) * 1080.f, p.y / static_cast<float>(camRef->pixelHeight()) * 1920.f};
   };
   // Far down the track nothing is drawn or touched, so the engine spends nothing on it.
-  s->SetDormant = [](GameObject* go, bool dormant) {
+  ss.SetDormant = [](GameObject* go, bool dormant) {
     for (auto* r : go->GetComponentsInChildren<lb::MeshRenderer>(true)) r->SetEnabled(!dormant && r->material()->color.a > 0.001f);
     level_triggers::SetEnabledBelow(go, !dormant);
   };
+  s->SetScene(std::move(ss));
   scene.sliders = s;
   return scene;
 }

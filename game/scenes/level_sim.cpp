@@ -95,7 +95,7 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
   sceneOptions.withArt = options.withArt;
   scene_ = BuildLevelScene(sceneOptions);
   Sliders* s = scene_.sliders;
-  s->orderNumber = options.orderNumber;
+  s->SetSong("simulate", options.orderNumber, "simulate");
   engine_->RunFrame();  // Start: lane points
 
   s->setJson(options.beatMapJson);
@@ -106,10 +106,9 @@ LevelHarness::LevelHarness(const LevelSimOptions& options) {
   if (options.reviveOffer) {
     // The revive offer without its drawing: a panel with the countdown, and the reward panel.
     lb::GameObject* miss = lb::GameObject::Create("misspanel");
-    s->countDown = miss->AddComponent<CountDown>();
+    CountDown* countDown = miss->AddComponent<CountDown>();
     miss->SetActive(false);
-    s->misspanel = miss;
-    s->ad = lb::GameObject::Create("Ad")->AddComponent<Ad>();
+    s->SetReviveOffer(miss, countDown, lb::GameObject::Create("Ad")->AddComponent<Ad>());
   }
   engine_->RunUntil([s] { return !s->ifCreatingCoin; }, 600);
 }
@@ -154,8 +153,7 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
     if (options.jitter) {
       jitter.emplace(options.seed);
       lb::AudioPlayer* player = s->audio;
-      s->musicTime = [player] { return Jitter::Reported(player->time()); };
-      s->levelClock.sourceStep = Jitter::kBlock;
+      s->FollowMusic([player] { return Jitter::Reported(player->time()); }, Jitter::kBlock);
     }
     // Enough frames for the song, the coin field and a revive offer at the slowest steps.
     const long long maxFrames = static_cast<long long>((level.clipSeconds() + s->time + 30) * std::max(options.fps, 250));

@@ -6,11 +6,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "game/core/object_pool.h"
+#include "game/flow/autoplay_bot.h"
 #include "game/flow/flow_scenes.h"
 #include "game/flow/level_flow.h"
 #include "game/gameplay/level_panels.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/sliders.h"
+#include "game/music/sound_manager.h"
 #include "tests/flow/flow_fixture.h"
 
 namespace {
@@ -68,6 +70,30 @@ TEST_F(Level, TheHomeScreenPreviewsTheSongUntilPlayStarts) {
   EXPECT_EQ(services->PlayNum("EN003"), 1);
   EXPECT_EQ(gm->playerCenter->ConsumeMusicNum(), 1);
   EXPECT_TRUE(Tracked(R"({"eventName":"level","data":{"level_status":"开始","level_name":"Third"},"level":10})"));
+}
+
+TEST_F(Level, TheSongPlaysThroughTheSoundManagerAndItsLastSecondFades) {
+  // The song ends before the level does (its beat map runs to 12.4 s).
+  services->clipSeconds = 10;
+  Sliders* s = Open();
+  SoundManager* sound = SoundManager::Instance();
+  EXPECT_EQ(sound->MusicClip(), s->level_use_clip);  // what the catalogue's "is playing" guard reads
+  Start();
+  engine.RunSeconds(2.5);
+  ASSERT_TRUE(sound->CheckNowPlay());
+  EXPECT_NEAR(sound->GetSouceTime(), s->levelClock.time() - 2, 0.02);  // 2 s behind the track
+  EXPECT_FLOAT_EQ(sound->_audioSource->volume(), 1.f);
+  // Played well, so the level is still on when its song ends.
+  AutoplayBot bot(LevelBot::Perfect, 1);
+  bot.Press();
+  engine.RunUntil([&] {
+    bot.Steer(*s, *Ball::Instance);
+    return sound->GetSouceTime() >= 9.5f;
+  }, 60 * 20);
+  ASSERT_FALSE(s->if_miss);
+  EXPECT_LT(sound->_audioSource->volume(), 0.7f);
+  engine.RunSeconds(1);
+  EXPECT_FLOAT_EQ(sound->_audioSource->volume(), 1.f);  // back to full for the next song
 }
 
 TEST_F(Level, TrialSongsPlayACutClip) {

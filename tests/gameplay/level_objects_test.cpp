@@ -89,7 +89,8 @@ TEST(GameplayTrackBuilder, ALongTileTooShortToHoldIsBuiltAsAPlainTile) {
 TEST(GameplayTrackBuilder, TheLaneChooserNeverStepsThreeTimesOneWay) {
   LevelHarness level(Options(MapOf({{0, "light"}})));
   Sliders* s = level.sliders();
-  s->raceLineIndex = 0;
+  // Walk the chooser until it stands on lane 0.
+  while (s->raceLineIndex != 0) s->CalculatePos();
   std::vector<int> lanes{0};
   for (int i = 0; i < 2000; ++i) {
     const int from = s->raceLineIndex;
@@ -251,7 +252,7 @@ TEST(GameplayLongTile, AHoldFillsOverLengthLessSixAndARevivePaysItsPointsBack) {
 }
 
 TEST(GameplayScoring, GradesCombosAndTakingPointsBack) {
-  LevelHarness level(Options(MapOf({{0, "light"}})));
+  LevelHarness level(Options(MapOf({{0, "light"}, {350, "light"}})));  // mintime 0.35 s
   PointCount* pc = PointCount::pointCount;
   std::vector<std::string> combos;
   for (const char* g : {"perfect", "perfect", "great", "perfect"}) {
@@ -268,7 +269,7 @@ TEST(GameplayScoring, GradesCombosAndTakingPointsBack) {
   pc->LosePoint();
   EXPECT_EQ(pc->point, 30);
   EXPECT_EQ(pc->greatCount, 0);
-  level.sliders()->mintime = 0.35f;
+  ASSERT_FLOAT_EQ(level.sliders()->mintime, 0.35f);
   pc->SetSpeed();
   EXPECT_FLOAT_EQ(pc->animatorSpeed, 2.f);
 }
@@ -350,10 +351,11 @@ TEST(GameplayColourChange, LandingsOnColourChangingTilesAlternateTheBackground) 
 }
 
 TEST(GameplayLevelEnd, EveryTileAndCoinIsParkedOnce) {
-  LevelSimOptions o = Options(MapOf({{0, "light"}, {500, "heavy"}, {1000, "tag01"}, {3000, "tag02"}, {3500, "light"}}));
+  LevelSimOptions o = Options(MapOf({{0, "light"}, {500, "heavy"}, {1000, "tag01"}, {3000, "tag02"}, {3500, "light"}, {4000, "light"}}));
   LevelHarness level(o);
   Sliders* s = level.sliders();
-  BuildAll(level);
+  // All but the last entry, which is built after the end.
+  while (s->createIdx < static_cast<int>(s->rhythms.size()) - 1) s->CreatingSliders(s->rhythms);
   s->FinishEventHandler.Invoke();
   s->FinishEventHandler.Invoke();  // registered again on each enable, parked once
   ObjectPool* pool = ObjectPool::Instance();
@@ -363,7 +365,6 @@ TEST(GameplayLevelEnd, EveryTileAndCoinIsParkedOnce) {
   EXPECT_EQ(pool->pool["金币(Clone)"].size(), 40u);
   for (lb::Transform* c : pool->transform()->children()) EXPECT_FALSE(c->gameObject()->activeSelf());
   // The next build takes them back under the track.
-  s->createIdx = 0;
   s->CreatingSliders(s->rhythms);
   EXPECT_EQ(s->slider->transform()->parent(), s->top.Get());
   EXPECT_TRUE(s->slider->activeSelf());
@@ -398,7 +399,8 @@ TEST(GameplayRevive, PutsTheTrackBackUnderTheLastTileAndResumesFromItsBeat) {
     }
   };
   level.RunUntil([&] { steer(true); return ball->lastIndex == 1 && PointCount::pointCount->point == 20; }, 600);
-  s->life = 1;
+  s->LoseLife();
+  s->LoseLife();  // one life left
   level.RunUntil([&] { steer(false); return s->if_miss; }, 600);
   ASSERT_TRUE(s->if_miss);
   const float backtime = s->backtime;

@@ -98,7 +98,7 @@ TEST(GameplayReviveAlignment, BackToTheLastLandedTileOnItsBeatAndNothingScoresWh
     ASSERT_TRUE(s->if_miss);
     const int stopped = PointCount::pointCount->point;
     bool offered = false;
-    s->onRunStopped = [&offered] { offered = true; };
+    s->SetRunStoppedHook([&offered] { offered = true; });
     // The 1.5 s before the offer: the ball may come down on a tile, but scores nothing.
     level.RunUntil([&] { Steer(*s, *ball, true); return offered; }, 200);
     EXPECT_EQ(PointCount::pointCount->point, stopped);
