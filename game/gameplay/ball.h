@@ -153,6 +153,9 @@ class GetPointPath : public lb::Component {
 public:
   int segmentNum = 10;
   std::map<std::string, std::vector<lb::Vector3>> paths;
+  // "Beizer" as the design spells it: segmentNum points of the quadratic Bezier curve, the
+  // start point left out.
   std::vector<lb::Vector3> GetBeizerList(lb::Vector3 startPoint, lb::Vector3 controlPoint, lb::Vector3 endPoint) const;
+  // Named cubic by the design, but a quadratic curve: three points, (1-t)^2 p0 + 2(1-t)t p1 + t^2 p2.
   static lb::Vector3 CalculateCubicBezierPoint(float t, lb::Vector3 p0, lb::Vector3 p1, lb::Vector3 p2);
 };
