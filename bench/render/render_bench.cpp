@@ -1,5 +1,5 @@
-// One offscreen frame at 1080 x 1920 with 500 world quads, 200 UI images and 50 texts:
-// the time the game pays per frame for drawing when no GPU is there.
+// One offscreen frame with 500 world quads, 200 UI images and 50 texts: the time the game
+// pays per frame for drawing, on the CPU path and through OpenGL ES (llvmpipe without a GPU).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,18 +48,33 @@ void BuildScene(int quads, int images, int texts) {
   }
 }
 
+// The busy scene drawn by each backend at the phone's two common sizes. Reading one pixel
+// back waits for the GPU to finish, so GL's time is the frame's, not just its submission.
 void BM_OffscreenFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
+  const char* backend = state.range(0) ? "gl" : "cpu";
+  int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
+  setenv("LANEBEAT_RENDERER", backend, 1);
   Engine engine(EngineConfig{.simulated = true});
-  render::UseOffscreen(1080, 1920);
+  render::UseOffscreen(w, h);
+  unsetenv("LANEBEAT_RENDERER");
+  if (std::string(render::BackendName()) != backend) {
+    state.SkipWithError("backend not available");
+    render::Close();
+    return;
+  }
   BuildScene(500, 200, 50);
   engine.RunFrames(2);  // text and textures are made once, then cached
-  for (auto _ : state) engine.RunFrame();
+  for (auto _ : state) {
+    engine.RunFrame();
+    benchmark::DoNotOptimize(render::ReadPixel(0, 0));
+  }
+  state.SetLabel(std::string(backend) + " " + std::to_string(w) + "x" + std::to_string(h));
   state.counters["world_triangles"] = render::LastWorldTriangleCount();
   state.counters["draw_calls"] = render::LastFrameStats().drawCalls;
   render::Close();
 }
-BENCHMARK(BM_OffscreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OffscreenFrame)->ArgNames({"gl", "width"})->ArgsProduct({{0, 1}, {540, 1080}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same scene with no picture: what headless simulation pays for visibility and layout.
 void BM_HeadlessFrame(benchmark::State& state) {
