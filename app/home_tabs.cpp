@@ -3,6 +3,7 @@
 #include "game/billboard/screens/ranking_screen.h"
 #include "game/calibration/audio_calibration.h"
 #include "game/look/setting.h"
+#include "game/look/skin.h"
 #include "game/ui/back_pages.h"
 #include "game/ui/song_browsing.h"
 #include "game/ui/tab_panel.h"
@@ -33,6 +34,17 @@ void InstallHomeTabScreens() {
         if (Setting* s = Setting::Instance; s && s->gameObject()->activeSelf()) {
           BackPages::Closed(s->gameObject());
           CloseSetting();
+        }
+      }};
+  TabPanel::Screens["skin"] = {
+      [](TabPanel&) {
+        Skin* s = OpenSkin();
+        BackPages::Open(s->gameObject(), [] { CloseSkin(); });
+      },
+      [](TabPanel&) {
+        if (Skin* s = Skin::Instance; s && s->gameObject()->activeSelf()) {
+          BackPages::Closed(s->gameObject());
+          CloseSkin();
         }
       }};
   Setting::OpenCalibrate = [] { OpenCalibration(); };

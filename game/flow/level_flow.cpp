@@ -19,6 +19,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/beat_map.h"
+#include "game/gameplay/change_color.h"
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/show_fps.h"
 #include "game/gameplay/sliders.h"
@@ -195,6 +196,16 @@ void LevelFlow::Start() {
     };
     s->SetFlow(std::move(hooks));
   }
+  // The ball wears the skin in use; the background change picks the skin's look variant.
+  PlayerCenter::ApplyBallSkin = [](EnumSkinType skin) {
+    lb::GameObject* ball = lb::GameObject::Find("Ball");
+    Tinted* tint = ball ? ball->GetComponent<Tinted>() : nullptr;
+    if (tint) tint->SetTexture(PlayerCenter::SkinTexture(skin));
+  };
+  ChangeColor::OnVariant = [](int variant) {
+    auto* g = GameManager::Instance();
+    if (g && g->playerCenter) g->playerCenter->skin = SkinInfo::GetSkin(g->playerCenter->SkinName, variant);
+  };
   LevelSettings::IsNewPlayer = [] { auto* g = GameManager::Instance(); return g && g->configCenter && g->configCenter->IsNewPlayer(); };
   LevelSettings::IsVibration = [] { auto* g = GameManager::Instance(); return !g || !g->configCenter || g->configCenter->IsVibration(); };
   LevelSettings::Sensitive = [] { auto* g = GameManager::Instance(); return g && g->configCenter ? g->configCenter->Sensitive() : 30.f; };

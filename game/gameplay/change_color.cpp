@@ -22,6 +22,7 @@ void ChangeColor::ChangeBG() {
   if (index > 1) index = 0;
   nowindex = index;
   SkinLook::variant = index + 1;
+  if (OnVariant) OnVariant(SkinLook::variant);
   const size_t i = static_cast<size_t>(index);
   if (i < Circles.size() && Circles[i]) Circles[i]->transform()->SetAsLastSibling();
   if (Mask) {

@@ -1,6 +1,7 @@
 #pragma once
 // The background changer: two background variants that swap on every colour-changing
 // landing, the lane line colours, and the climax objects.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 class ChangeColor : public lb::Component {
 public:
   static ChangeColor* Instance;
+  // Told the new background variant (1 or 2) on every background change.
+  static inline std::function<void(int)> OnVariant;
 
   std::vector<lb::Ref<SpriteSlot>> Bgs;
   std::vector<lb::Ref<SpriteSlot>> Circles;

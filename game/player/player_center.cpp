@@ -188,6 +188,10 @@ void PlayerCenter::ClearPoint() {
   Stored::SetString("date_last_played", FormatDate(today));
 }
 
+std::string PlayerCenter::SkinTexture(EnumSkinType skin) {
+  return skin == EnumSkinType::DefaultSkin ? std::string() : std::string("03.皮肤/球/") + SkinTypeName(skin);
+}
+
 void PlayerCenter::SetSkin(EnumSkinType s) {
   Stored::SetString("SkinName", SkinTypeName(s));
   SkinName = s;

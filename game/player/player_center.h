@@ -55,6 +55,8 @@ public:
   static std::function<std::chrono::sys_days()> UtcToday;
   // Applies a skin's texture to the ball (the level sets it while a ball exists).
   static std::function<void(EnumSkinType)> ApplyBallSkin;
+  // The ball texture of a skin: "03.皮肤/球/" and its name; none for DefaultSkin.
+  static std::string SkinTexture(EnumSkinType skin);
 
   int32_t TotalPoint() const { return totalPoint; }
   void SetTotalPoint(int32_t v);
