@@ -24,6 +24,8 @@ int Simulate(int argc, char** argv) {
   app.add_option("--bot", botName, "perfect, great, idle or random");
   app.add_option("--seed", options.seed, "seed of the level's and the random bot's draws");
   app.add_option("--fps", options.fps, "simulated frames per second")->check(CLI::Range(1, 1000));
+  app.add_option("--offset", options.offsetMs, "the player's speaker offset in ms: the level plays against the song as heard")
+      ->check(CLI::Range(-300, 300));
   app.add_flag("--jitter", options.jitter, "uneven frame steps (4-50 ms, a 250 ms stall every ten seconds or so) and a song reported in device blocks");
   app.add_flag("--json", json, "print the summary as JSON (the only output form)");
   // The whole level flow: no lives left opens the revive offer, whose countdown ends the level.

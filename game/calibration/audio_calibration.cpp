@@ -38,9 +38,9 @@ std::optional<int> OffsetFromTaps(const std::vector<double>& clicks, const std::
   return std::clamp(static_cast<int>(std::lround(median)), -MaxOffsetMs, MaxOffsetMs);
 }
 
-int StoredOffsetMs() { return std::clamp(lb::PlayerPrefs::GetInt(OffsetKey, 0), -MaxOffsetMs, MaxOffsetMs); }
+int StoredOffsetMs() { return LevelClock::StoredPlayerOffsetMs(); }
 
-void StoreOffsetMs(int ms) { lb::PlayerPrefs::SetInt(OffsetKey, std::clamp(ms, -MaxOffsetMs, MaxOffsetMs)); }
+void StoreOffsetMs(int ms) { LevelClock::StorePlayerOffsetMs(ms); }
 
 lb::AudioClipPtr ClickTrack(const std::vector<double>& clickTimes, double lengthSec) {
   const int rate = lb::Audio::OutputSampleRate();

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "game/gameplay/level_clock.h"
 #include "game/gameplay/view_slots.h"
 
 namespace lb {
@@ -18,12 +19,12 @@ class GameObject;
 
 namespace AudioCalibration {
 
-inline constexpr const char* OffsetKey = "audioOffsetMs";
+inline constexpr const char* OffsetKey = LevelClock::PlayerOffsetKey;
 inline constexpr double FirstClickSec = 2.0;
 inline constexpr double ClickEverySec = 0.5;
 inline constexpr int Clicks = 16;
 inline constexpr double WindowMs = 200;  // a tap further from every click is not an answer to one
-inline constexpr int MaxOffsetMs = 300;
+inline constexpr int MaxOffsetMs = LevelClock::MaxPlayerOffsetMs;
 inline constexpr int NudgeStepMs = 5;
 
 // Seconds after the page opens at which each click is heard.

@@ -166,8 +166,10 @@ void Ball::EndHopMeasure() {
   Sliders* s = Sliders::sliders;
   if (!s || hopTarget < 0 || hopTarget >= static_cast<int32_t>(s->jumpRhythms.size())) return;
   const float fileMs = s->jumpRhythms[static_cast<size_t>(hopTarget)]->time - BeatMap::LeadInMs;
-  const float err = std::fabs(s->AudioTime() * 1000.f - fileMs);
-  max_landing_error_ms = std::max(max_landing_error_ms, err);
+  // Against the song as the player hears it; a player who hears early (a negative offset)
+  // sees the first landings before the song has begun, with nothing to measure them against.
+  if (s->audio && s->audio->isPlaying())
+    max_landing_error_ms = std::max(max_landing_error_ms, std::fabs(s->HeardAudioTime() * 1000.f - fileMs));
   ++hops_landed;
   if (onHopLanded) onHopLanded(hopTarget);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/storage/player_prefs.h"
+
 void LevelClock::Reset(double seconds) {
   time_ = seconds;
   lastError_ = 0;
@@ -33,4 +35,12 @@ void LevelClock::Advance(double elapsed, std::optional<double> music) {
     return;
   }
   time_ = std::max(before, time_ + kFollow * error);
+}
+
+int LevelClock::StoredPlayerOffsetMs() {
+  return std::clamp(lb::PlayerPrefs::GetInt(PlayerOffsetKey, 0), -MaxPlayerOffsetMs, MaxPlayerOffsetMs);
+}
+
+void LevelClock::StorePlayerOffsetMs(int ms) {
+  lb::PlayerPrefs::SetInt(PlayerOffsetKey, std::clamp(ms, -MaxPlayerOffsetMs, MaxPlayerOffsetMs));
 }

@@ -7,6 +7,13 @@
 
 class LevelClock {
 public:
+  // The player's own speaker offset: how much later than the device reports it they hear a
+  // beat, measured by the calibration page. Stored as whole ms, at most 300 either way.
+  static constexpr const char* PlayerOffsetKey = "audioOffsetMs";
+  static constexpr int MaxPlayerOffsetMs = 300;
+  static int StoredPlayerOffsetMs();
+  static void StorePlayerOffsetMs(int ms);
+
   // Share of the gap to the music closed each frame.
   static constexpr double kFollow = 0.15;
 

@@ -61,9 +61,15 @@ void Sliders::Start() {
     height_ = scene_.BackgroundCanvas->rect().height;
   }
   MakeLanePoints();
-  // What is heard is the mixed position less the device's latency, reported a block at a time.
-  levelClock_.offset = lb::Audio::OutputLatency();
+  // What is heard is the mixed position less the device's latency (reported a block at a
+  // time) and less the player's own offset.
+  SetPlayerOffsetMs(playerOffsetMs_.value_or(LevelClock::StoredPlayerOffsetMs()));
   levelClock_.sourceStep = lb::Audio::OutputLatency() / 2;
+}
+
+void Sliders::SetPlayerOffsetMs(int ms) {
+  playerOffsetMs_ = std::clamp(ms, -LevelClock::MaxPlayerOffsetMs, LevelClock::MaxPlayerOffsetMs);
+  levelClock_.offset = lb::Audio::OutputLatency() + *playerOffsetMs_ / 1000.0;
 }
 
 std::optional<double> Sliders::MusicLevelTime() const {
@@ -167,9 +173,10 @@ void Sliders::OnPlaying(float continueTime) {
 
 lb::Routine Sliders::DelayPlay(float begin_time) {
   // The song starts where the track is: after the lead-in on the first play (and on a
-  // resume before anything was landed), at once on a resume from a landing's beat.
+  // resume before anything was landed), at once on a resume from a landing's beat. The
+  // clock runs on the song as heard, so the song starts its offset early (or late).
   if (StartPlay_) {
-    co_await lb::WaitUntil{[this] { return levelClock_.time() + 1e-6 >= audio_delay_time_; }};
+    co_await lb::WaitUntil{[this] { return levelClock_.time() + levelClock_.offset + 1e-6 >= audio_delay_time_; }};
     begin_time = std::max(0.f, static_cast<float>(levelClock_.time() + levelClock_.offset) - audio_delay_time_);
   } else {
     co_await lb::WaitForSeconds{audio_delay_time_};

@@ -106,6 +106,7 @@ class Sliders : public lb::Component {
   SoundManager* sound_ = nullptr;
   lb::AudioPlayer* audio_ = nullptr;
   LevelClock levelClock_;
+  std::optional<int> playerOffsetMs_;
   std::function<float()> musicTime_;
   bool level_over_ = false;
   float wakeDistance_ = 300;
@@ -226,6 +227,11 @@ public:
   // The music position the clock follows, in seconds, and how far its reports can lag
   // what is heard (a device's block); the default is the music player's own position.
   void FollowMusic(std::function<float()> musicTime, double step);
+  // The player's speaker offset in ms (default: the stored one, read when the level starts);
+  // the clock plays against the song as heard: its position less the device's latency and this.
+  void SetPlayerOffsetMs(int ms);
+  // The song's position as the player hears it, in seconds.
+  float HeardAudioTime() const { return AudioTime() - static_cast<float>(levelClock_.offset); }
   // Replaces what a stopped run leads to, 1.5 s after the stop (tests).
   void SetRunStoppedHook(std::function<void()> fn) { lives_.onRunStopped = std::move(fn); }
 

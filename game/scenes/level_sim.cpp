@@ -147,6 +147,7 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
     result.min_speed = s->min_speed;
     result.mintime = s->mintime;
 
+    if (options.offsetMs) s->SetPlayerOffsetMs(*options.offsetMs);
     AutoplayBot bot(options.bot, options.seed);
     bot.Press();
     std::optional<Jitter> jitter;
@@ -178,7 +179,8 @@ LevelSimResult RunLevelSimulation(const LevelSimOptions& options) {
       level.engine().RunFrame();
       ++frames;
       const std::optional<double> heard = s->audio && s->audio->isPlaying() && s->audio->clip()
-                                              ? std::optional<double>(s->audio->time() + s->audio_delay_time)
+                                              ? std::optional<double>(s->audio->time() + s->audio_delay_time -
+                                                                      s->levelClock.offset)
                                               : std::nullopt;
       if (heard && s->levelClock.running() && !(jitter && jitter->Settling()))
         result.max_drift_ms = std::max(result.max_drift_ms, static_cast<float>(std::fabs(s->levelClock.time() - *heard) * 1000));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/flow/autoplay_bot.h"
@@ -27,6 +28,8 @@ struct LevelSimOptions {
   // An uneven machine: frame steps from 4 to 50 ms with a 250 ms stall every ten seconds or
   // so (seeded), and the song's position reported in 512-frame device blocks.
   bool jitter = false;
+  // The player's speaker offset in ms (as "audioOffsetMs" sets it); none: the stored one.
+  std::optional<int> offsetMs;
   // Called after every frame with the frame number (benchmarks time single frames).
   std::function<void(long long)> afterFrame;
 };

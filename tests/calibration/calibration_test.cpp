@@ -14,6 +14,9 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/ui_probe.h"
 #include "game/calibration/audio_calibration.h"
+#include "game/gameplay/sliders.h"
+#include "game/scenes/level_sim.h"
+#include "tests/gameplay/fixtures.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -128,6 +131,48 @@ TEST_F(CalibrationPageTest, PressesAtAKnownLagGiveThatLagAndAreStored) {
   lb::Input::InjectPointerUp(Centre("CalibrateDone"));
   engine_.RunFrames(2);
   EXPECT_TRUE(closed);
+}
+
+// The level plays against the song as heard: with the player's offset the track leads (or
+// trails) the mixer by exactly that much, and every landing is on the heard beat.
+TEST(LevelWithPlayerOffset, EveryLandingIsOnTheBeatAsHeard) {
+  for (int offset : {-300, -120, 0, 80, 300}) {
+    for (const char* fixture : {"dense.json", "long.json"}) {
+      LevelSimOptions o;
+      o.beatMapJson = Fixture(fixture);
+      o.offsetMs = offset;
+      double worstLead = 0, firstHeard = -1;
+      o.afterFrame = [&](long long) {
+        const Sliders* s = Sliders::sliders;
+        if (!s || !s->audio || !s->audio->isPlaying() || !s->levelClock.running()) return;
+        if (firstHeard < 0) firstHeard = s->audio->time();
+        const double lead = s->levelClock.time() - (s->audio->time() + s->audio_delay_time);
+        worstLead = std::max(worstLead, std::abs(lead + offset / 1000.0));
+      };
+      const LevelSimResult r = RunLevelSimulation(o);
+      EXPECT_TRUE(r.if_success) << offset << " " << fixture;
+      EXPECT_EQ(r.misses, 0) << offset << " " << fixture;
+      EXPECT_LE(r.max_landing_error_ms, 1000.f / 60.f + 0.5f) << offset << " " << fixture;
+      EXPECT_LT(worstLead, 0.002) << offset << " " << fixture;
+      // The song starts from its first sample whichever way the offset leans.
+      EXPECT_LT(firstHeard, 1.0 / 60.0 + 1e-3) << offset << " " << fixture;
+    }
+  }
+}
+
+TEST(LevelWithPlayerOffset, TheStoredOffsetIsTheDefault) {
+  LevelClock::StorePlayerOffsetMs(150);
+  LevelSimOptions o;
+  o.beatMapJson = Fixture("plain.json");
+  double lead = 0;
+  o.afterFrame = [&](long long) {
+    const Sliders* s = Sliders::sliders;
+    if (s && s->audio && s->audio->isPlaying() && s->levelClock.running())
+      lead = s->levelClock.time() - (s->audio->time() + s->audio_delay_time);
+  };
+  EXPECT_TRUE(RunLevelSimulation(o).if_success);
+  EXPECT_NEAR(lead, -0.150, 0.002);
+  LevelClock::StorePlayerOffsetMs(0);
 }
 
 }  // namespace
