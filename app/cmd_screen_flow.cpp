@@ -36,28 +36,25 @@ ScreenStep PauseScreen(ScreenRun& run) {
   };
 }
 
-ScreenStep Revive(ScreenRun&) {
-  // A bot starts the level and lets go: nobody steers, so tiles are missed until the lives
-  // are gone.
+// A bot starts the level and lets go: nobody steers, so tiles are missed until `shown` holds.
+ScreenStep Unsteered(std::function<bool(LevelFlow*)> shown) {
   ScreenStep play = PlayFromHome("perfect", 0.5f);
-  return [play](ScreenRun& r) {
+  return [play, shown](ScreenRun& r) {
     if (!play(r)) return false;
     r.botTurn.clear();
     LevelFlow* flow = LevelFlow::Instance;
-    return flow && flow->misspanel && flow->misspanel->activeSelf();
+    return flow && shown(flow);
   };
 }
 
+// The offer opens once the lives are gone.
+ScreenStep Revive(ScreenRun&) {
+  return Unsteered([](LevelFlow* flow) { return flow->misspanel && flow->misspanel->activeSelf(); });
+}
+
+// A new player's miss puts the ball back, and the level waits for a drag.
 ScreenStep WaitingForADrag(ScreenRun&) {
-  // As for the revive offer, nobody steers: a new player's miss puts the ball back, and the
-  // level waits for a drag.
-  ScreenStep play = PlayFromHome("perfect", 0.5f);
-  return [play](ScreenRun& r) {
-    if (!play(r)) return false;
-    r.botTurn.clear();
-    LevelFlow* flow = LevelFlow::Instance;
-    return flow && flow->waitPrompt && flow->waitPrompt->activeSelf();
-  };
+  return Unsteered([](LevelFlow* flow) { return flow->waitPrompt && flow->waitPrompt->activeSelf(); });
 }
 
 ScreenStep Results(ScreenRun& run) {

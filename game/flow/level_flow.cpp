@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
@@ -20,6 +21,7 @@
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/beat_map.h"
 #include "game/gameplay/change_color.h"
+#include "game/level_extras/new_player_guide.h"
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/show_fps.h"
 #include "game/gameplay/sliders.h"
@@ -66,6 +68,27 @@ void ShowStarPicture(TextSlot* star) {
 }
 }  // namespace
 
+// The new player's guide around the ball: arrows sliding out to both sides, what to do, and
+// a confirm that dismisses first the landing hint, then the guide.
+static lb::GameObject* BuildGuide(lb::Transform* home) {
+  lb::GameObject* guide = flow_ui::Box("newPlayerPrefab", home, {0, 0}, {1080, 1920})->gameObject();
+  for (auto [name, x, dir] : {std::tuple{"ArrowLeft", -150.f, ArrowEffect::left}, std::tuple{"ArrowRight", 150.f, ArrowEffect::right}}) {
+    lb::Transform* lane = flow_ui::Box(name, guide->transform(), {x, -170}, {300, 128});
+    lb::GameObject* arrow = flow_ui::Icon("Arrow", lane, {0, 0}, {144, 96}, "07.新手引导/箭头");
+    if (dir == ArrowEffect::left) arrow->transform()->SetLocalScale({-1, 1, 1});
+    arrow->AddComponent<ArrowEffect>()->Direction = dir;
+  }
+  flow_ui::Label("GuideDrag", guide->transform(), {0, -340}, "Guide Drag", 52, {0.27f, 0.88f, 1, 1}, {1000, 80});
+  auto* leading = guide->AddComponent<NewPlayerLeading>();
+  lb::Transform* tap = flow_ui::Box("Tap", guide->transform(), {0, -430}, {1000, 90});
+  flow_ui::Label("GuideLand", tap, {0, 0}, "Guide Land", 44, lb::Color::White(), {760, 80});
+  flow_ui::Icon("Hand", tap, {300, 0}, {96, 96}, "07.新手引导/点击");
+  leading->Tap = tap->gameObject();
+  flow_ui::Button("btn", guide->transform(), {0, -720}, {360, 110}, {1, 1, 1, 0.18f}, "Guide Got It", [] {}, flow_ui::kQuietButtonArt);
+  guide->SetActive(false);
+  return guide;
+}
+
 void LevelFlow::BuildMainGame() {
   LevelSceneOptions options;
   // The level's pictures are only loaded when a frame is drawn (a window or a screenshot).
@@ -103,6 +126,7 @@ void LevelFlow::BuildMainGame() {
   flow->coverImage->gameObject()->AddComponent<lb::Image>()->raycastTarget = false;
   flow_ui::ShowSlot(flow->coverImage.Get(), "歌曲列表/DefaultCover");
   flow_ui::Breathe(Label("Hint", home, {0, -560}, "DRAG TO PLAY", 72)->gameObject());
+  flow->newPlayerPrefab = BuildGuide(home);
 
   flow->forgame = flow_ui::Box("forgame", ui, {0, 0}, {1080, 1920})->gameObject();
   flow->forgame->SetActive(false);
@@ -211,6 +235,10 @@ void LevelFlow::Start() {
   LevelSettings::Sensitive = [] { auto* g = GameManager::Instance(); return g && g->configCenter ? g->configCenter->Sensitive() : 30.f; };
   // The next song's clip of an earlier level is not this level's next song.
   gm->NextAudioClip.reset();
+  if (LevelSettings::IsNewPlayer()) {
+    if (newPlayerPrefab) newPlayerPrefab->SetActive(true);
+    if (CoinStarGroup) CoinStarGroup->gameObject()->SetActive(false);
+  }
   CoinStarManager* totals = CoinStarManager::Instance();
   if (CoinText) CoinText->SetText(std::to_string(totals->CoinNum()));
   if (StarText) StarText->SetText(std::to_string(totals->StarNum()));

@@ -45,6 +45,8 @@ public:
   static constexpr float kCoinStarHomeX = -135;
   // The song's cover in the title block.
   lb::Ref<SpriteSlot> coverImage;
+  // The guide over a new player's home screen (the totals are hidden while it is there).
+  lb::Ref<lb::GameObject> newPlayerPrefab;
   // Shown whenever the level waits for a drag to go on (after a new player's miss, a revive).
   lb::Ref<lb::GameObject> waitPrompt;
   // The revive countdown's ring, emptying as the offer runs out (drawn runs only).

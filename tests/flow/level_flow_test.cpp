@@ -182,6 +182,17 @@ TEST_F(Level, ANewPlayerIsRevivedAtOnce) {
   EXPECT_FALSE(Ball::Instance->revive);
 }
 
+TEST_F(Level, ANewPlayersHomeScreenShowsTheGuideInsteadOfTheTotals) {
+  for (bool newPlayer : {true, false}) {
+    SCOPED_TRACE(newPlayer);
+    gm->configCenter->SetIsNewPlayer(newPlayer);
+    Open();
+    LevelFlow* flow = LevelFlow::Instance;
+    EXPECT_EQ(flow->newPlayerPrefab->activeSelf(), newPlayer);
+    EXPECT_EQ(flow->CoinStarGroup->gameObject()->activeSelf(), !newPlayer);
+  }
+}
+
 TEST_F(Level, TheHomeScreensDragHintBreathes) {
   Open();
   lb::GameObject* hint = lb::GameObject::Find("Hint");
