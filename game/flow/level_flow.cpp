@@ -30,7 +30,6 @@
 #include "game/scenes/level_scene.h"
 #include "game/sdk/rl_ads_manager.h"
 
-LevelFlow* LevelFlow::Instance = nullptr;
 
 namespace {
 FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/rect_transform.h"
@@ -20,7 +21,7 @@ class Ad;
 
 class LevelFlow : public lb::Component {
 public:
-  static LevelFlow* Instance;
+  static inline lb::InstancePtr<LevelFlow> Instance;
 
   std::string nextsong;
   std::string musicName, singerName;

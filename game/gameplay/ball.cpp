@@ -16,8 +16,6 @@
 #include "game/gameplay/sliders.h"
 #include "game/gameplay/tiles.h"
 
-Ball* Ball::Instance = nullptr;
-DragControl* DragControl::Instance = nullptr;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -23,7 +24,7 @@ class LongCubeManager;
 
 class Ball : public lb::Component {
 public:
-  static Ball* Instance;
+  static inline lb::InstancePtr<Ball> Instance;
   static constexpr float TouchHeight = -2.8f;
 
   // Scene references
@@ -134,7 +135,7 @@ struct PointerDrag {
 
 class DragControl : public lb::Component, public lb::IDragHandler {
 public:
-  static DragControl* Instance;
+  static inline lb::InstancePtr<DragControl> Instance;
   bool adjusting = false;
   lb::Ref<lb::Transform> ballTs;
   lb::Tween tw, tw2;

@@ -4,7 +4,6 @@
 #include "engine/tween/shortcuts.h"
 #include "game/gameplay/point_count.h"
 
-ChangeColor* ChangeColor::Instance = nullptr;
 
 void ChangeColor::Awake() { Instance = this; }
 

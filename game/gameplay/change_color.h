@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -13,7 +14,7 @@
 
 class ChangeColor : public lb::Component {
 public:
-  static ChangeColor* Instance;
+  static inline lb::InstancePtr<ChangeColor> Instance;
   // Told the new background variant (1 or 2) on every background change.
   static inline std::function<void(int)> OnVariant;
 

@@ -7,9 +7,6 @@
 #include "game/sdk/rl_ads_manager.h"
 #include "game/sdk/tandri_sdk.h"
 
-Pause* Pause::Instance = nullptr;
-CountDown* CountDown::Instance = nullptr;
-Ad* Ad::Instance = nullptr;
 
 void Pause::OnDestroy() {
   if (Instance == this) Instance = nullptr;

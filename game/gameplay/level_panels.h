@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/game_object.h"
 
 // Game time, tweens, waits and the song stop while it is shown.
 class Pause : public lb::Component {
 public:
-  static Pause* Instance;
+  static inline lb::InstancePtr<Pause> Instance;
   void Awake() override { Instance = this; }
   void OnDestroy() override;
   // The pause button.
@@ -27,7 +28,7 @@ private:
 // The countdown of the revive offer: when it runs out the level is lost.
 class CountDown : public lb::Component {
 public:
-  static CountDown* Instance;
+  static inline lb::InstancePtr<CountDown> Instance;
   float length = 5;  // seconds of the "Countdown" animation
   float speed = 1;   // 0 holds it (the revive button was pressed)
   float elapsed = 0;
@@ -45,7 +46,7 @@ private:
 // The full-screen reward panel: a rewarded video pays for the reward where the channel has one.
 class Ad : public lb::Component {
 public:
-  static Ad* Instance;
+  static inline lb::InstancePtr<Ad> Instance;
   lb::Ref<lb::GameObject> panel;
   std::string playAdType;
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/time.h"
 
-ShowFPS* ShowFPS::Instance = nullptr;
 
 void ShowFPS::Awake() { Instance = this; }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The frame-rate meter: counts frames over real time while switched on, shows the rate.
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/object.h"
 #include "game/gameplay/view_slots.h"
 
 class ShowFPS : public lb::Component {
 public:
-  static ShowFPS* Instance;
+  static inline lb::InstancePtr<ShowFPS> Instance;
   float realtimeFPS = 0;
   bool counting = false;
   float interval = 0.5f;  // seconds between updates of the shown rate

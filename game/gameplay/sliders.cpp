@@ -21,12 +21,23 @@
 #include "game/music/sound_manager.h"
 #include "game/sdk/rl_ads_manager.h"
 
-Sliders* Sliders::sliders = nullptr;
 
-std::function<bool()> LevelSettings::IsVibration = [] { return true; };
-std::function<bool()> LevelSettings::IsNewPlayer = [] { return false; };
-std::function<float()> LevelSettings::Sensitive = [] { return 30.f; };
-std::function<void()> LevelSettings::Vibrate = [] {};
+namespace {
+// The defaults a level runs with before the player data store points the hooks at its values.
+void DefaultLevelSettings() {
+  LevelSettings::IsVibration = [] { return true; };
+  LevelSettings::IsNewPlayer = [] { return false; };
+  LevelSettings::Sensitive = [] { return 30.f; };
+  LevelSettings::Vibrate = [] {};
+}
+}  // namespace
+
+std::function<bool()> LevelSettings::IsVibration;
+std::function<bool()> LevelSettings::IsNewPlayer;
+std::function<float()> LevelSettings::Sensitive;
+std::function<void()> LevelSettings::Vibrate;
+// The hooks point into one engine's player store: the next engine starts from the defaults.
+static const bool kLevelSettingsDefaults = (DefaultLevelSettings(), lb::ResetAtShutdown(DefaultLevelSettings), true);
 
 void GameFinish::Add(int key, std::function<void()> fn) {
   for (auto& h : handlers_)

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/component.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -116,7 +117,7 @@ class Sliders : public lb::Component {
   LevelProgress progress_;
 
 public:
-  static Sliders* sliders;
+  static inline lb::InstancePtr<Sliders> sliders;
 
   // Beat map
   const RhythmList& rhythms = rhythms_;
