@@ -206,31 +206,17 @@ void CoinStarManager::RemoveCallbacks(const void* owner) {
     }
 }
 
-void SetCoinNum::Awake() {
+void TotalText::Show(Read read, Follow follow) {
   auto* manager = CoinStarManager::Instance();
   if (!manager) return;
   lb::Ref<TextSlot> text(GetComponent<TextSlot>());
   lb::Ref<CoinStarManager> m(manager);
-  manager->AddCoinCB(this, [text, m] {
-    if (text && m) text->SetText(std::to_string(m->CoinNum()));
+  (manager->*follow)(this, [text, m, read] {
+    if (text && m) text->SetText(std::to_string((m.Get()->*read)()));
   });
-  if (text) text->SetText(std::to_string(manager->CoinNum()));
+  if (text) text->SetText(std::to_string((manager->*read)()));
 }
-void SetCoinNum::OnDestroy() {
-  if (auto* m = lb::FindObjectOfType<CoinStarManager>(true)) m->RemoveCallbacks(this);
-}
-
-void SetStarNum::Awake() {
-  auto* manager = CoinStarManager::Instance();
-  if (!manager) return;
-  lb::Ref<TextSlot> text(GetComponent<TextSlot>());
-  lb::Ref<CoinStarManager> m(manager);
-  manager->AddStarCB(this, [text, m] {
-    if (text && m) text->SetText(std::to_string(m->StarNum()));
-  });
-  if (text) text->SetText(std::to_string(manager->StarNum()));
-}
-void SetStarNum::OnDestroy() {
+void TotalText::OnDestroy() {
   if (auto* m = lb::FindObjectOfType<CoinStarManager>(true)) m->RemoveCallbacks(this);
 }
 

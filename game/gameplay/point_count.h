@@ -104,18 +104,27 @@ private:
   std::vector<const void*> coinOwners_, starOwners_;
 };
 
-// The text that shows the coin total.
-class SetCoinNum : public lb::Component {
+// A text that shows one lasting total and follows it while the text lives.
+class TotalText : public lb::Component {
 public:
-  void Awake() override;
   void OnDestroy() override;
+
+protected:
+  using Read = int (CoinStarManager::*)() const;
+  using Follow = void (CoinStarManager::*)(const void*, std::function<void()>);
+  void Show(Read read, Follow follow);
+};
+
+// The text that shows the coin total.
+class SetCoinNum : public TotalText {
+public:
+  void Awake() override { Show(&CoinStarManager::CoinNum, &CoinStarManager::AddCoinCB); }
 };
 
 // The text that shows the star total.
-class SetStarNum : public lb::Component {
+class SetStarNum : public TotalText {
 public:
-  void Awake() override;
-  void OnDestroy() override;
+  void Awake() override { Show(&CoinStarManager::StarNum, &CoinStarManager::AddStarCB); }
 };
 
 // Camera shake; nothing in the level starts it, screens may.
