@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/render/texture_resources.h"
 #include "engine/content/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
@@ -47,26 +48,10 @@ const Color kLaneLight{0.75f, 0.6f, 1, 0};
 
 bool gWithArt = true;
 
-std::shared_ptr<lb::Texture2D> Art(const std::string& name) {
-  if (!gWithArt) return nullptr;
-  static std::map<std::string, std::shared_ptr<lb::Texture2D>> cache;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  std::shared_ptr<lb::Texture2D> tex;
-  if (auto path = lb::Resources::ResolvePath(name, lb::Resources::TextureExtensions())) tex = lb::Texture2D::LoadFile(path->string());
-  cache[name] = tex;
-  return tex;
-}
+// The level's pictures come from the engine's one cache, so clearing it reaches them too.
+std::shared_ptr<lb::Texture2D> Art(const std::string& name) { return gWithArt && !name.empty() ? lb::LoadTextureResource(name) : nullptr; }
 
-std::shared_ptr<lb::Sprite> SpriteArt(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<lb::Sprite>> cache;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  auto tex = Art(name);
-  auto sprite = tex ? lb::Sprite::Create(tex) : nullptr;
-  cache[name] = sprite;
-  return sprite;
-}
+std::shared_ptr<lb::Sprite> SpriteArt(const std::string& name) { return gWithArt && !name.empty() ? lb::LoadSharedSprite(name) : nullptr; }
 
 // Shows a SpriteSlot through a UI image: its sprite at its own size when asked, its colour.
 void BindImage(SpriteSlot* slot, bool nativeSize = false) {
