@@ -1,6 +1,7 @@
 #pragma once
 // The level's scene content: track, lanes, ball, camera, background, templates and the
-// in-level display, wired to the level director. The "MainGame" scene builds this.
+// in-level display, wired to the level director. The "MainGame" scene builds this. Names kept
+// from the design (a tile is a slider, a cube or a `ClickOn`): see game/NAMES.md.
 
 class Sliders;
 class Ball;
