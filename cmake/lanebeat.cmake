@@ -24,9 +24,12 @@ function(lb_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# Strict warnings, as errors, for our own code only.
+# Strict warnings for our own code only. They become errors only where LB_WERROR is on (the
+# presets developers and CI use): another compiler's or optimiser's false positives must not
+# stop a plain build.
+option(LB_WERROR "Treat warnings in our own code as errors" OFF)
 function(lb_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<BOOL:${LB_WERROR}>:-Werror>
     -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-reference> $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endfunction()
 

@@ -1,6 +1,7 @@
 #include "engine/storage/encrypted_prefs.h"
 
 #include "engine/core/log.h"
+#include <fmt/format.h>
 #include "engine/storage/file_io.h"
 #include "engine/storage/player_prefs.h"
 
@@ -76,6 +77,69 @@ bool ParseKey(std::string_view text, std::array<std::uint8_t, EncryptedPrefs::kK
   return false;
 }
 
+std::string AdditionalData(std::string_view key) {
+  std::string ad(kContext);
+  ad += key;
+  return ad;
+}
+
+enum class Opened { NotSealed, Fails, Ok };
+
+// Opens a stored text with the key in gKey; `plain` gets kind byte + payload.
+Opened OpenSealed(std::string_view key, std::string_view text, std::vector<std::uint8_t>* plain) {
+  std::vector<std::uint8_t> sealed(text.size());
+  size_t sealedLen = 0;
+  if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedLen, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      sealedLen < kNonceSize + kTagSize + 1) {
+    return Opened::NotSealed;
+  }
+  std::vector<std::uint8_t> out(sealedLen - kNonceSize - kTagSize);
+  std::string ad = AdditionalData(key);
+  unsigned long long plainLen = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(out.data(), &plainLen, nullptr, sealed.data() + kNonceSize,
+                                                 sealedLen - kNonceSize, reinterpret_cast<const unsigned char*>(ad.data()),
+                                                 ad.size(), sealed.data(), gKey.bytes.data()) != 0) {
+    return Opened::Fails;
+  }
+  if (plain) *plain = std::move(out);
+  else sodium_memzero(out.data(), out.size());
+  return Opened::Ok;
+}
+
+// How many stored values are in the encrypted form, and how many of them the key opens
+// (the key is only tried when `tryKey`).
+std::pair<int, int> CountSealed(bool tryKey) {
+  int sealed = 0, opened = 0;
+  PlayerPrefs::ForEachString([&](std::string_view key, std::string_view value) {
+    if (!tryKey) {
+      // Without a key the form alone tells: Base64 of at least nonce, tag and a kind byte.
+      size_t len = 0;
+      std::vector<std::uint8_t> bytes(value.size());
+      if (sodium_base642bin(bytes.data(), bytes.size(), value.data(), value.size(), nullptr, &len, nullptr,
+                            sodium_base64_VARIANT_ORIGINAL) == 0 &&
+          len >= kNonceSize + kTagSize + 1)
+        ++sealed;
+      return;
+    }
+    Opened o = OpenSealed(key, value, nullptr);
+    if (o != Opened::NotSealed) ++sealed;
+    if (o == Opened::Ok) ++opened;
+  });
+  return {sealed, opened};
+}
+
+// A key that opens none of the stored encrypted values is not this store's key (another
+// LANEBEAT_PREFS_KEY, a replaced key file): writing with it would replace what it cannot
+// read, so the run keeps its changes in memory and the store stays as it is.
+void RefuseForeignKey(const char* source) {
+  auto [sealed, opened] = CountSealed(true);
+  if (sealed == 0 || opened > 0) return;
+  PlayerPrefs::KeepInMemory(fmt::format("the settings key from {0} opens none of the {1} stored encrypted values "
+                                        "(made with another key?)",
+                                        source, sealed));
+}
+
 // Creates the key file with a fresh key, atomically: written under a temporary name with
 // mode 0600 and O_EXCL, then linked into place, which fails if another process got there first.
 bool CreateKeyFile(const std::filesystem::path& file) {
@@ -126,6 +190,11 @@ bool LoadKeyFile(const std::filesystem::path& file) {
         Log::Error("cannot read the settings key file {0}: {1}", file.string(), std::strerror(errno));
         return false;
       }
+      if (CountSealed(false).first > 0) {
+        // A new key could read none of them: keep them for the key file's return.
+        Log::Error("the settings key file {0} is missing but the stored settings hold encrypted values", file.string());
+        return false;
+      }
       if (!CreateKeyFile(file)) return false;
       Log::Info("created the settings key file {0}", file.string());
       continue;
@@ -143,6 +212,10 @@ bool LoadKeyFile(const std::filesystem::path& file) {
     bool parsed = ParseKey(*text, gKey.bytes);
     sodium_memzero(text->data(), text->size());
     if (parsed) return true;
+    if (CountSealed(false).first > 0) {
+      Log::Error("the settings key file {0} holds no key and the stored settings hold encrypted values", file.string());
+      return false;
+    }
     std::filesystem::path aside = MoveAside(file);
     Log::Error("the settings key file {0} holds no key; moved to {1}, making a new one (encrypted settings reset)",
                file.string(), aside.string());
@@ -172,22 +245,22 @@ bool EnsureKey() {
       return false;
     }
     gKey.state = KeyState::Ready;
+    RefuseForeignKey(EncryptedPrefs::kKeyEnv);
     return true;
   }
   if (!LoadKeyFile(folder / EncryptedPrefs::kKeyFileName)) {
-    Log::Error("no settings key; encrypted settings read as defaults and are not written");
-    gKey.state = KeyState::Unusable;
-    return false;
+    // The run goes on with a key of its own in memory, so its changes still read back, and
+    // nothing reaches the disk.
+    randombytes_buf(gKey.bytes.data(), gKey.bytes.size());
+    gKey.state = KeyState::Ready;
+    PlayerPrefs::KeepInMemory("no usable settings key; encrypted settings read as defaults");
+    return true;
   }
   gKey.state = KeyState::Ready;
+  RefuseForeignKey(EncryptedPrefs::kKeyFileName);
   return true;
 }
 
-std::string AdditionalData(std::string_view key) {
-  std::string ad(kContext);
-  ad += key;
-  return ad;
-}
 
 void Store(std::string_view key, Kind kind, std::span<const std::uint8_t> payload) {
   std::lock_guard lock(gMutex);
@@ -228,22 +301,13 @@ std::optional<std::vector<std::uint8_t>> Load(std::string_view key, Kind kind) {
     Report(key, "is stored in plain form");
     return std::nullopt;
   }
-  std::vector<std::uint8_t> sealed(text.size());
-  size_t sealedLen = 0;
-  if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedLen, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      sealedLen < kNonceSize + kTagSize + 1) {
-    Report(key, "is not an encrypted value");
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> plain(sealedLen - kNonceSize - kTagSize);
-  std::string ad = AdditionalData(key);
-  unsigned long long plainLen = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainLen, nullptr, sealed.data() + kNonceSize,
-                                                 sealedLen - kNonceSize, reinterpret_cast<const unsigned char*>(ad.data()),
-                                                 ad.size(), sealed.data(), gKey.bytes.data()) != 0) {
-    Report(key, "does not authenticate (edited, copied from another key or made with another key)");
-    return std::nullopt;
+  std::vector<std::uint8_t> plain;
+  switch (OpenSealed(key, text, &plain)) {
+    case Opened::NotSealed: Report(key, "is not an encrypted value"); return std::nullopt;
+    case Opened::Fails:
+      Report(key, "does not authenticate (edited, copied from another key or made with another key)");
+      return std::nullopt;
+    case Opened::Ok: break;
   }
   if (plain.empty() || plain[0] != static_cast<std::uint8_t>(kind)) {
     Report(key, "holds another type");

@@ -8,6 +8,15 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,7 +34,17 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL,"  // 'int', 'float' or 'string'; a CHECK here would cost a statement journal per write
-    " value) WITHOUT ROWID";
+    " value) WITHOUT ROWID;"
+    // The last committed bytes of each file written with the settings (WriteFileWithSettings).
+    "CREATE TABLE IF NOT EXISTS staged_files ("
+    " name TEXT PRIMARY KEY NOT NULL,"
+    " bytes BLOB NOT NULL) WITHOUT ROWID";
+
+// A plain file name: no folder parts, nothing that climbs out of the store's folder.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
 
 class Statement {
 public:
@@ -73,46 +92,129 @@ public:
   bool Open(const std::filesystem::path& dir) {
     Close();
     dir_ = dir;
+    heldElsewhere_ = false;
+    heldPid_ = 0;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::filesystem::path file = dir / PlayerPrefs::kFileName;
     std::string why;
-    OpenResult result = ec ? OpenResult::Failed : OpenFile(file, &why);
-    if (result == OpenResult::Ok) return true;
-    if (result == OpenResult::NotADatabase) {
-      // Kept for whoever wants to recover it; the game goes on with a fresh store.
-      std::filesystem::path aside = MoveAside(file);
-      for (const char* suffix : {"-wal", "-shm"}) {
-        std::filesystem::path side = file;
-        side += suffix;
-        if (!aside.empty() && std::filesystem::exists(side)) {
-          std::filesystem::path sideAside = aside;
-          sideAside += suffix;
-          std::filesystem::rename(side, sideAside, ec);
-        }
+    if (ec) {
+      why = ec.message();
+    } else if (!Lock(&why)) {
+      if (heldElsewhere_) {
+        Log::Error("the data folder {0} is in use by another lanebeat (process {1}); its stored settings are left alone",
+                   dir.string(), heldPid_);
+        return KeepInMemoryAfterFailure();
       }
-      Log::Error("stored settings {0} are not a readable database ({1}); moved to {2}, starting a fresh store",
-                 file.string(), why, aside.string());
-      if (!aside.empty() && OpenFile(file, &why) == OpenResult::Ok) return true;
+    } else {
+      // Only the folder's owner may clean: another game's writes in flight are not left-overs.
+      if (int removed = RemoveTemporaryFiles(dir); removed > 0)
+        Log::Info("removed {0} temporary files left by an earlier run in {1}", removed, dir.string());
+      OpenResult result = OpenOrCreate(file, &why);
+      if (result == OpenResult::NotADatabase) {
+        // Kept for whoever wants to recover it; the game goes on with a fresh store.
+        std::filesystem::path aside = MoveAside(file);
+        for (const char* suffix : {"-wal", "-shm"}) {
+          std::filesystem::path side = file;
+          side += suffix;
+          if (!aside.empty() && std::filesystem::exists(side)) {
+            std::filesystem::path sideAside = aside;
+            sideAside += suffix;
+            std::filesystem::rename(side, sideAside, ec);
+          }
+        }
+        Log::Error("stored settings {0} are not a readable database ({1}); moved to {2}, starting a fresh store",
+                   file.string(), why, aside.string());
+        result = aside.empty() ? OpenResult::Failed : OpenOrCreate(file, &why);
+      }
+      if (result == OpenResult::Ok) {
+        RestoreStagedFiles();
+        return true;
+      }
     }
-    Log::Error("cannot open stored settings in {0} ({1}); settings are kept in memory for this run", dir.string(),
-               ec ? ec.message() : why);
-    OpenFile(":memory:", &why);
-    return false;
+    Log::Error("cannot open stored settings in {0} ({1}); settings are kept in memory for this run", dir.string(), why);
+    return KeepInMemoryAfterFailure();
+  }
+
+  bool InMemory() const { return memory_; }
+  bool HeldElsewhere(long* pid) const {
+    if (pid) *pid = heldPid_;
+    return heldElsewhere_;
+  }
+
+  void KeepInMemory(std::string_view why) {
+    if (memory_) return;
+    Log::Error("stored settings in {0}: {1}; nothing more is written to disk in this run", dir_.string(), why);
+    if (db_ && !sqlite3_get_autocommit(db_)) {
+      std::string ignored;
+      Exec("ROLLBACK", &ignored);
+    }
+    CloseDatabase();
+    memory_ = true;
+  }
+
+  void Hold() { ++holds_; }
+  void Release() {
+    if (holds_ > 0 && --holds_ == 0) Commit();
+  }
+
+  void ForEachString(const std::function<void(std::string_view, std::string_view)>& fn) const {
+    for (const auto& [key, value] : values_)
+      if (const std::string* text = std::get_if<std::string>(&value)) fn(key, *text);
+  }
+
+  bool WriteFileWithSettings(std::string_view name, std::string_view bytes) {
+    if (!IsPlainName(name)) {
+      Log::Error("\"{0}\" is not a plain file name; not written", name);
+      return false;
+    }
+    if (memory_) {
+      staged_[std::string(name)] = std::string(bytes);
+      return true;
+    }
+    if (!Begin()) return false;
+    sqlite3_stmt* s = stage_.get();
+    StepScope scope{s};
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(s, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      Log::Error("cannot store the file {0} with the settings: {1}", name, sqlite3_errmsg(db_));
+      return false;
+    }
+    staged_[std::string(name)] = std::string(bytes);
+    return true;
+  }
+
+  std::optional<std::string> ReadFileWithSettings(std::string_view name, size_t maxBytes, bool* tooLarge) const {
+    if (tooLarge) *tooLarge = false;
+    if (!IsPlainName(name)) return std::nullopt;
+    if (auto it = staged_.find(std::string(name)); it != staged_.end()) return it->second;
+    return ReadFile(dir_ / std::string(name), maxBytes, tooLarge);
   }
 
   void Close() {
-    if (!db_) return;
-    Commit();
-    Fail(OpenResult::Ok);
+    holds_ = 0;
+    if (db_) {
+      Commit();
+      Fail(OpenResult::Ok);
+    }
+    values_.clear();
+    staged_.clear();
+    memory_ = false;
+    Unlock();
   }
 
-  bool IsOpen() const { return db_ != nullptr; }
+  bool IsOpen() const { return db_ != nullptr || memory_; }
   const std::filesystem::path& Dir() const { return dir_; }
 
   void Put(std::string_view key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second.index() == value.index() && SameBits(it->second, value)) return;
+    if (memory_) {
+      if (it != values_.end()) it->second = std::move(value);
+      else values_.emplace(std::string(key), std::move(value));
+      return;
+    }
     if (!Begin()) return;
     sqlite3_stmt* s = upsert_.get();
     StepScope scope{s};
@@ -137,7 +239,12 @@ public:
 
   void Delete(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end() || !Begin()) return;
+    if (it == values_.end()) return;
+    if (memory_) {
+      values_.erase(it);
+      return;
+    }
+    if (!Begin()) return;
     sqlite3_stmt* s = remove_.get();
     StepScope scope{s};
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -149,6 +256,10 @@ public:
   }
 
   void DeleteAll() {
+    if (memory_) {
+      values_.clear();
+      return;
+    }
     if (!Begin()) return;
     sqlite3_stmt* s = removeAll_.get();
     StepScope scope{s};
@@ -160,14 +271,24 @@ public:
   }
 
   void Commit() {
-    if (!db_ || sqlite3_get_autocommit(db_)) return;
+    if (holds_ > 0 || !db_ || sqlite3_get_autocommit(db_)) return;
     sqlite3_stmt* s = commit_.get();
-    StepScope scope{s};
-    if (sqlite3_step(s) == SQLITE_DONE) return;
+    bool done;
+    {
+      StepScope scope{s};
+      done = sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (done) {
+      WriteStagedFiles();
+      return;
+    }
     Log::Error("cannot commit stored settings: {0}", sqlite3_errmsg(db_));
     // A busy file keeps the transaction open for the next frame; a rolled-back one means the
-    // memory copy runs ahead of the file, so it is read again.
-    if (sqlite3_get_autocommit(db_)) LoadAll();
+    // memory copy runs ahead of the file, so it is read again (the staged files went with it).
+    if (sqlite3_get_autocommit(db_)) {
+      LoadAll();
+      staged_.clear();
+    }
   }
 
 private:
@@ -200,24 +321,31 @@ private:
   }
 
   OpenResult OpenFile(const std::filesystem::path& file, std::string* why) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // The file exists by now (OpenOrCreate made a missing one).
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       *why = db_ ? sqlite3_errmsg(db_) : "out of memory";
       return Fail();
     }
     sqlite3_busy_timeout(db_, 2000);
+    // Nothing is written before the file is known to be a sound store of ours.
+    if (OpenResult checked = Check(why); checked != OpenResult::Ok) return checked;
+    if (!LayoutIsOurs(why)) return Fail();
     // FULL: a committed frame survives a power cut too, not only a killed process.
-    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema};
+    // The empty write transaction proves the store can take writes (no one else holds it).
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema, "BEGIN IMMEDIATE", "ROLLBACK"};
     for (const char* sql : setup) {
       if (!Exec(sql, why)) return Fail();
     }
-    if (OpenResult checked = Check(why); checked != OpenResult::Ok) return checked;
     bool prepared = upsert_.Prepare(db_,
                                     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                                     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value") &&
                     remove_.Prepare(db_, "DELETE FROM prefs WHERE key = ?1") &&
                     removeAll_.Prepare(db_, "DELETE FROM prefs") && begin_.Prepare(db_, "BEGIN IMMEDIATE") &&
-                    commit_.Prepare(db_, "COMMIT");
+                    commit_.Prepare(db_, "COMMIT") &&
+                    stage_.Prepare(db_,
+                                   "INSERT INTO staged_files (name, bytes) VALUES (?1, ?2) "
+                                   "ON CONFLICT (name) DO UPDATE SET bytes = excluded.bytes");
     if (!prepared || !LoadAll()) {
       *why = sqlite3_errmsg(db_);
       return Fail();
@@ -258,11 +386,134 @@ private:
       int code = sqlite3_errcode(db_) & 0xff;
       if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) result = OpenResult::NotADatabase;
     }
-    for (Statement* s : {&upsert_, &remove_, &removeAll_, &begin_, &commit_}) s->Reset();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    CloseDatabase();
     values_.clear();
     return result;
+  }
+
+  void CloseDatabase() {
+    for (Statement* s : {&upsert_, &remove_, &removeAll_, &begin_, &commit_, &stage_}) s->Reset();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+  bool KeepInMemoryAfterFailure() {
+    CloseDatabase();
+    values_.clear();
+    staged_.clear();
+    memory_ = true;
+    return false;
+  }
+
+  // One game per data folder: a second one would write over the first one's progress.
+  bool Lock(std::string* why) {
+    std::filesystem::path file = dir_ / PlayerPrefs::kLockFileName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+      *why = "cannot open " + file.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      if (err == EWOULDBLOCK) {
+        heldElsewhere_ = true;
+        char text[32] = {};
+        ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        heldPid_ = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+      }
+      ::close(fd);
+      *why = "cannot lock " + file.string() + ": " + std::strerror(err);
+      return false;
+    }
+    // The holder's process id, for the message the next game shows.
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+      // A lock file that cannot take the id still locks.
+    }
+    lockFd_ = fd;
+    return true;
+  }
+
+  void Unlock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+  }
+
+  // A missing store is made under a temporary name and renamed into place, so a kill while
+  // it is being made never leaves an empty file that reads as a damaged store.
+  OpenResult OpenOrCreate(const std::filesystem::path& file, std::string* why) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        *why = std::strerror(errno);
+        return OpenResult::Failed;
+      }
+      if (!CreateFresh(file, why)) return OpenResult::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+      *why = file.string() + " is not a file";
+      return OpenResult::Failed;
+    } else if (st.st_size == 0) {
+      std::filesystem::path wal = file;
+      wal += "-wal";
+      std::error_code ec;
+      if (std::filesystem::file_size(wal, ec) == 0 || ec) {
+        *why = "the file is empty (0 bytes)";
+        return OpenResult::NotADatabase;
+      }
+    }
+    return OpenFile(file, why);
+  }
+
+  bool CreateFresh(const std::filesystem::path& file, std::string* why) {
+    std::filesystem::path temp = file;
+    temp += ".tmp-" + std::to_string(::getpid());
+    std::error_code ec;
+    for (const char* side : {"", "-journal"}) {
+      std::filesystem::path p = temp;
+      p += side;
+      std::filesystem::remove(p, ec);
+    }
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    char* error = nullptr;
+    ok = ok && sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, &error) == SQLITE_OK &&
+         sqlite3_exec(db, kSchema, nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok) *why = error ? error : (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+      ok = false;
+      *why = std::strerror(errno);
+    }
+    if (!ok) {
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+    SyncFolder(dir_);
+    return true;
+  }
+
+  // Puts back the committed bytes of a file written with the settings when the disk lost
+  // them (a kill after the commit, or a damaged file set aside).
+  void RestoreStagedFiles() {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, bytes FROM staged_files", -1, &s, nullptr) != SQLITE_OK) return;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      auto name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (!name || !IsPlainName(name)) continue;
+      auto data = static_cast<const char*>(sqlite3_column_blob(s, 1));
+      std::string_view bytes(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+      std::filesystem::path path = dir_ / name;
+      if (ReadFile(path) == bytes) continue;
+      if (WriteFileAtomic(path, bytes)) Log::Info("restored {0} from the stored settings", path.string());
+    }
+    sqlite3_finalize(s);
+  }
+
+  void WriteStagedFiles() {
+    for (const auto& [name, bytes] : staged_) WriteFileAtomic(dir_ / name, bytes);
+    staged_.clear();
   }
 
   bool Exec(const char* sql, std::string* why) {
@@ -291,6 +542,22 @@ private:
     return text ? Fail(OpenResult::NotADatabase) : Fail();
   }
 
+  // A database of another layout (another program's, or a later version's) is left alone.
+  bool LayoutIsOurs(std::string* why) {
+    for (const char* sql : {"SELECT key, type, value FROM prefs LIMIT 0", "SELECT name, bytes FROM staged_files LIMIT 0"}) {
+      sqlite3_stmt* s = nullptr;
+      const bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK;
+      sqlite3_finalize(s);
+      if (ok) continue;
+      std::string error = sqlite3_errmsg(db_);
+      // Stores made before the files table existed get it added.
+      if (error == "no such table: staged_files") continue;
+      *why = "not a stored-settings layout: " + error;
+      return false;
+    }
+    return true;
+  }
+
   bool Begin() {
     if (!sqlite3_get_autocommit(db_)) return true;
     HookIntoFrameLoop();
@@ -312,7 +579,14 @@ private:
   sqlite3* db_ = nullptr;
   std::filesystem::path dir_;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
-  Statement upsert_, remove_, removeAll_, begin_, commit_;
+  // Files written with the settings and not yet on disk (all of them while in memory).
+  std::map<std::string, std::string> staged_;
+  Statement upsert_, remove_, removeAll_, begin_, commit_, stage_;
+  bool memory_ = false;
+  int holds_ = 0;
+  int lockFd_ = -1;
+  bool heldElsewhere_ = false;
+  long heldPid_ = 0;
 };
 
 std::recursive_mutex gMutex;
@@ -345,6 +619,46 @@ void PlayerPrefs::Close() {
 bool PlayerPrefs::IsOpen() {
   std::lock_guard lock(gMutex);
   return RawStore().IsOpen();
+}
+
+bool PlayerPrefs::InMemory() {
+  std::lock_guard lock(gMutex);
+  return TheStore().InMemory();
+}
+
+bool PlayerPrefs::HeldByAnotherProcess(long* pid) {
+  std::lock_guard lock(gMutex);
+  return RawStore().HeldElsewhere(pid);
+}
+
+void PlayerPrefs::KeepInMemory(std::string_view why) {
+  std::lock_guard lock(gMutex);
+  TheStore().KeepInMemory(why);
+}
+
+void PlayerPrefs::ForEachString(const std::function<void(std::string_view, std::string_view)>& fn) {
+  std::lock_guard lock(gMutex);
+  TheStore().ForEachString(fn);
+}
+
+bool PlayerPrefs::WriteFileWithSettings(std::string_view name, std::string_view bytes) {
+  std::lock_guard lock(gMutex);
+  return TheStore().WriteFileWithSettings(name, bytes);
+}
+
+std::optional<std::string> PlayerPrefs::ReadFileWithSettings(std::string_view name, size_t maxBytes, bool* tooLarge) {
+  std::lock_guard lock(gMutex);
+  return TheStore().ReadFileWithSettings(name, maxBytes, tooLarge);
+}
+
+PlayerPrefs::CommitScope::CommitScope() {
+  std::lock_guard lock(gMutex);
+  TheStore().Hold();
+}
+
+PlayerPrefs::CommitScope::~CommitScope() {
+  std::lock_guard lock(gMutex);
+  RawStore().Release();
 }
 
 std::filesystem::path PlayerPrefs::Directory() {

@@ -10,6 +10,8 @@
 #include "game/billboard/my_tencent_cloud_tool.h"
 #include "game/billboard/ranking_list.h"
 #include "game/billboard/ranking_placement.h"
+#include "engine/storage/player_prefs.h"
+#include "game/player/period_scores.h"
 #include "game/player/player_center.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/sdk_platform.h"
@@ -102,17 +104,17 @@ std::optional<RankingInfos> RankingDataManager::GetRankingList(const std::string
   return std::nullopt;
 }
 
+// The score files are read and written with the stored settings (not through a web request),
+// so a results screen's comparison lands in its one commit, and they are checked as outside input.
 void RankingDataManager::LoadScore(const std::string& filename, std::function<void(const std::string&)> success,
                                    std::function<void()> fail) {
-  auto req = lb::WebRequest::Get(lb::PersistentDataPath() + "/" + filename + ".json");
-  req->SendWebRequest([success = std::move(success), fail = std::move(fail)](lb::WebRequest& r) {
-    if (r.result() != lb::WebRequestResult::Success) {
-      lb::Log::Info("fail  {0}", lb::WebRequestResultName(r.result()));
-      if (fail) fail();
-      return;
-    }
-    if (success) success(r.downloadHandler()->text());
-  });
+  std::optional<nlohmann::ordered_json> scores = PeriodScores::Load(filename);
+  if (!scores) {
+    lb::Log::Info("fail  {0}", lb::WebRequestResultName(lb::WebRequestResult::ConnectionError));
+    if (fail) fail();
+    return;
+  }
+  if (success) success(scores->dump() + "\n");
 }
 
 void RankingDataManager::SaveWeekOrMonthScore(const std::string& type, const std::map<std::string, int>& map) {
@@ -120,7 +122,11 @@ void RankingDataManager::SaveWeekOrMonthScore(const std::string& type, const std
 }
 
 void RankingDataManager::SaveWeekOrMonthScore(const std::string& type, const std::string& text) {
-  lb::WriteFileAtomic(lb::PersistentDataPath() + "/" + type + ".json", text + "\n");
+  std::string json = text;
+  while (!json.empty() && json.back() == '\n') json.pop_back();
+  PeriodScores::Save(type, json);
+  // At once, unless a results screen holds its writes to commit them together.
+  lb::PlayerPrefs::Save();
 }
 
 int RankingDataManager::PlayerWeekRanking() const {

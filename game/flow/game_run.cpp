@@ -79,7 +79,16 @@ int RunGameOnce(const GameOptions& o) {
   lb::Random::InitState(o.seed);
   if (!o.dataDir.empty()) lb::SetPersistentDataPath(o.dataDir);
   lb::Application::SetPersistentDataPath(lb::PersistentDataPath());
-  if (!lb::PlayerPrefs::Open(lb::PersistentDataPath())) lb::Log::Warning("stored settings kept in memory for this run");
+  if (!lb::PlayerPrefs::Open(lb::PersistentDataPath())) {
+    long holder = 0;
+    if (lb::PlayerPrefs::HeldByAnotherProcess(&holder)) {
+      // Two games on one folder would each overwrite the other's progress.
+      std::fprintf(stderr, "lanebeat: the data folder %s is in use by another lanebeat (process %ld); close it first\n",
+                   lb::PersistentDataPath().c_str(), holder);
+      return 4;
+    }
+    lb::Log::Warning("stored settings kept in memory for this run");
+  }
   if (!o.contentDir.empty()) lb::Resources::SetContentDir(o.contentDir);
   lb::Application::SetSystemLanguage(lb::Device::SystemLanguage());
   LanguageManager::RunLanguage = o.language;

@@ -8,14 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
-#include "engine/storage/file_io.h"
-#include "engine/storage/persistent_data.h"
+#include "engine/storage/player_prefs.h"
 #include "game/billboard/ranking_data_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/point_count.h"
 #include "game/look/language_manager.h"
 #include "game/look/set_text_str.h"
+#include "game/player/period_scores.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 
@@ -32,7 +32,8 @@ void CountCompletedSongForChallenges() {
 }
 
 // The period's best scores, kept in the data folder as "<name>.json". A file that cannot
-// be read skips that period's comparison for this play.
+// be read skips that period's comparison for this play. Both answer before Settle returns,
+// so the comparison lands in the results screen's one commit.
 void LoadPeriodScores(const std::string& name, std::function<void(const std::string&)> compare, std::function<void()> then) {
   RankingDataManager::Instance()->LoadScore(
       name, [compare = std::move(compare), then](const std::string& text) { compare(text); then(); }, then);
@@ -87,6 +88,9 @@ void Settlement::Start() {
 }
 
 void Settlement::Settle() {
+  // The record, totals, stars, counters and score files of this play land together or not
+  // at all: a kill in the middle leaves the play unsettled, never half settled.
+  lb::PlayerPrefs::CommitScope together;
   GameManager* gm = GameManager::Instance();
   const LevelOutcome& level = LevelOutcome::last;
   FlowServices* cat = Catalogue();
@@ -105,7 +109,7 @@ void Settlement::Settle() {
   if (r < p) {
     Stored::SetSongRecord(musicId, p);
     Stored::Save();
-    if (pc) pc->SetTotalPoint(pc->TotalPoint() + (p - r));
+    if (pc) pc->SetTotalPoint(PeriodScores::AddClamped(pc->TotalPoint(), static_cast<int64_t>(p) - r));
   }
   if (pc) pc->ClearPoint();
   // The upload waits for both period files, so that it carries this play's totals.
@@ -193,19 +197,20 @@ void Settlement::setNextClip(lb::AudioClipPtr clip) {
 }
 
 std::string Settlement::ComparePeriod(const std::string& str, bool week) {
-  auto scores = nlohmann::ordered_json::parse(str, nullptr, false);
-  if (!scores.is_object()) {
-    // A damaged file would otherwise be written back empty: keep it as it is.
+  auto parsed = PeriodScores::Parse(str, week ? PlayerCenter::kWeekFile : PlayerCenter::kMonthFile);
+  if (!parsed) {
+    // A damaged text would otherwise be written back empty: keep it as it is.
     lb::Log::Warning("{0} scores are not a JSON object; left unchanged", week ? "weekscore" : "monthscore");
     return {};
   }
-  const int p = LevelOutcome::last.point;
+  nlohmann::ordered_json& scores = *parsed;
+  const int p = std::max(0, LevelOutcome::last.point);
   PlayerCenter* pc = GameManager::Instance()->playerCenter.get();
-  if (scores.contains(musicId) && scores[musicId].is_number_integer()) {
+  if (scores.contains(musicId)) {
     const int b = scores[musicId].get<int>();
     if (b < p) {
-      if (pc && week) pc->SetWeekTotalPoint(pc->WeekTotalPoint() + (p - b));
-      if (pc && !week) pc->SetMonthTotalPoint(pc->MonthTotalPoint() + (p - b));
+      if (pc && week) pc->SetWeekTotalPoint(PeriodScores::AddClamped(pc->WeekTotalPoint(), static_cast<int64_t>(p) - b));
+      if (pc && !week) pc->SetMonthTotalPoint(PeriodScores::AddClamped(pc->MonthTotalPoint(), static_cast<int64_t>(p) - b));
       scores[musicId] = p;
     }
   } else {

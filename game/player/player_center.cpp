@@ -5,9 +5,9 @@
 
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
-#include "engine/storage/file_io.h"
-#include "engine/storage/persistent_data.h"
+#include "engine/storage/player_prefs.h"
 #include "game/sdk/rl_ads_manager.h"
+#include "game/player/period_scores.h"
 #include "game/player/stored_keys.h"
 
 using namespace std::chrono;
@@ -96,6 +96,7 @@ bool PlayerCenter::CalculateTotalPoint() {
   for (auto it = all->begin(); it != all->end(); ++it)
     if (it.value().is_number_integer()) maxPointsDic[it.key()] = it.value().get<int32_t>();
 
+  lb::PlayerPrefs::CommitScope together;
   int played = 0;
   int64_t sum = 0;
   for (const std::string& id : catalogueSongIds ? catalogueSongIds() : std::vector<std::string>{}) {
@@ -109,7 +110,7 @@ bool PlayerCenter::CalculateTotalPoint() {
   }
   Stored::SetInt("RecalculateTotalPoint", 1);
   SetConsumeMusicNum(played);
-  SetTotalPoint(static_cast<int32_t>(sum));
+  SetTotalPoint(PeriodScores::AddClamped(0, sum));
   return true;
 }
 
@@ -133,16 +134,18 @@ bool PlayerCenter::ParseDate(const std::string& text, sys_days* day) {
   return true;
 }
 
-std::string PlayerCenter::WeekFilePath() { return lb::PersistentDataPath() + "/" + kWeekFile; }
-std::string PlayerCenter::MonthFilePath() { return lb::PersistentDataPath() + "/" + kMonthFile; }
+std::string PlayerCenter::WeekFilePath() { return (lb::PlayerPrefs::Directory() / kWeekFile).string(); }
+std::string PlayerCenter::MonthFilePath() { return (lb::PlayerPrefs::Directory() / kMonthFile).string(); }
 
-void PlayerCenter::WriteEmptyScores(const std::string& path) const {
+void PlayerCenter::WriteEmptyScores(const std::string& name) const {
   nlohmann::ordered_json scores = nlohmann::ordered_json::object();
   for (const std::string& id : catalogueSongIds ? catalogueSongIds() : std::vector<std::string>{}) scores[id] = 0;
-  lb::WriteFileAtomic(path, scores.dump() + "\n");
+  PeriodScores::Save(name, scores.dump());
 }
 
 void PlayerCenter::ClearPoint() {
+  // The reset totals, the fresh score files and the date land together or not at all.
+  lb::PlayerPrefs::CommitScope together;
   const sys_days today = UtcToday();
   const bool hasDate = Stored::HasKey("date_last_played");
   sys_days last = today;
@@ -171,19 +174,18 @@ void PlayerCenter::ClearPoint() {
     Stored::DeleteKey("WeekMission");
     Stored::DeleteKey("WeekPlayedMusic");
   }
-  std::error_code ec;
-  if (!std::filesystem::exists(WeekFilePath(), ec) || (monday && span >= 1) || span >= 7 || !hasDate) {
+  if (!PeriodScores::Exists(kWeekName) || (monday && span >= 1) || span >= 7 || !hasDate) {
     SetWeekTotalPoint(0);
-    WriteEmptyScores(WeekFilePath());
+    WriteEmptyScores(kWeekName);
     lb::Log::Info("ClearWeek");
   }
   const year_month_day a{last}, b{today};
-  if (std::filesystem::exists(MonthFilePath(), ec) && a.year() == b.year() && a.month() == b.month() && hasDate) {
+  if (PeriodScores::Exists(kMonthName) && a.year() == b.year() && a.month() == b.month() && hasDate) {
     Stored::SetString("date_last_played", FormatDate(today));
     return;
   }
   SetMonthTotalPoint(0);
-  WriteEmptyScores(MonthFilePath());
+  WriteEmptyScores(kMonthName);
   lb::Log::Info("ClearMonth");
   Stored::SetString("date_last_played", FormatDate(today));
 }

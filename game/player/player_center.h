@@ -31,6 +31,8 @@ public:
   static inline lb::InstancePtr<PlayerCenter> Instance;
 
   // Files in the persistent data folder that hold this week's and this month's best scores.
+  static constexpr const char* kWeekName = "weekscore";
+  static constexpr const char* kMonthName = "monthscore";
   static constexpr const char* kWeekFile = "weekscore.json";
   static constexpr const char* kMonthFile = "monthscore.json";
   static constexpr const char* kAllPointResource = "Json/AllPoint";
@@ -80,9 +82,10 @@ public:
   static std::string FormatDate(std::chrono::sys_days day);
   // Parses the stored form (time of day ignored); false when the text is not in it.
   static bool ParseDate(const std::string& text, std::chrono::sys_days* day);
+  // In the stored settings' folder: the files are written with them.
   static std::string WeekFilePath();
   static std::string MonthFilePath();
 
 private:
-  void WriteEmptyScores(const std::string& path) const;
+  void WriteEmptyScores(const std::string& name) const;
 };

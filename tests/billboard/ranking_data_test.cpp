@@ -164,7 +164,7 @@ TEST_F(RankingData, AMissingExportFallsBackToTheFileOfAnEarlierRun) {
   EXPECT_FALSE(rdm->GetRankingList("All"));
 }
 
-TEST_F(RankingData, ScoreFilesAreReadThroughAWebRequestAndWrittenWithALineEnd) {
+TEST_F(RankingData, ScoreFilesAreReadAndWrittenWithALineEnd) {
   rdm->SaveWeekOrMonthScore("weekscore", std::map<std::string, int>{{"EN001", 120}});
   EXPECT_EQ(lb::ReadFile(data.path() / "weekscore.json"), "{\"EN001\":120}\n");
   std::string text;

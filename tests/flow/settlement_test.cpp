@@ -147,6 +147,51 @@ TEST_F(Results, WeekScoresRiseOnlyByABetterScore) {
   }
 }
 
+// The score files are the player's to edit: nothing in them may raise a total by more than
+// the play's own improvement, wrap a total round, or stall the results screen.
+TEST_F(Results, ScoreFilesAreTakenAsOutsideInput) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int totalBefore;
+    int totalAfter;
+    bool setAside;
+  };
+  const Case cases[] = {
+      {"a negative entry", R"({"EN001":0,"EN002":-1000000})", 1000, 1000, false},
+      {"the smallest int", R"({"EN001":0,"EN002":-2147483648})", 1000, 1000, false},
+      {"an entry past int32", R"({"EN001":0,"EN002":99999999999})", 1000, 1000, false},
+      {"a text entry", R"({"EN001":0,"EN002":"100"})", 1000, 1000, false},
+      {"a fraction", R"({"EN001":0,"EN002":1.5})", 1000, 1000, false},
+      {"a total near the top", R"({"EN001":0,"EN002":0})", 2147483600, 2147483647, false},
+      {"not JSON", R"({"EN001":0,"EN0)", 1000, 1000, true},
+      {"not an object", "[1,2,3]", 1000, 1000, true},
+      {"past the size cap", "{\"EN001\":0" + std::string(2 << 20, ' ') + "}", 1000, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos) std::filesystem::remove(e.path());
+    lb::WriteFileAtomic(PlayerCenter::WeekFilePath(), c.text);
+    Stored::SetString("date_last_played", PlayerCenter::FormatDate(PlayerCenter::UtcToday()));
+    gm->playerCenter->SetWeekTotalPoint(c.totalBefore);
+    log.Clear();
+    Open("EN002", 500, false);
+    EXPECT_EQ(gm->playerCenter->WeekTotalPoint(), c.totalAfter);
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+      aside += e.path().filename().string().starts_with("weekscore.json.corrupt-");
+    EXPECT_EQ(aside, c.setAside ? 1 : 0);
+    if (c.setAside) {
+      EXPECT_TRUE(log.Contains("weekscore.json is not a scores file")) << ::testing::PrintToString(log.Texts());
+    } else {
+      EXPECT_EQ(log.Count("weekscore.json: skipped"), c.totalBefore == 1000 ? 1u : 0u) << ::testing::PrintToString(log.Texts());
+      auto after = nlohmann::json::parse(*lb::ReadFile(PlayerCenter::WeekFilePath()));
+      EXPECT_EQ(after["EN002"], 500);
+    }
+  }
+}
+
 TEST_F(Results, TheFourthResultsScreenOpensTheRatingPopupBeforeTheAnimation) {
   int popups = 0;
   auto saved = Settlement::OpenRatingPopup;

@@ -86,8 +86,8 @@ TEST_F(PlayerStore, FirstRolloverResetsBothPeriodsAndWritesEverySongAtZero) {
   EXPECT_EQ(pc->WeekTotalPoint(), 0);
   EXPECT_EQ(pc->MonthTotalPoint(), 0);
   EXPECT_EQ(lb::PlayerPrefs::GetString("date_last_played", ""), "03/13/2023 00:00:00");
-  EXPECT_EQ(lb::ReadFile(PlayerCenter::WeekFilePath()).value_or(""), R"({"EN001":0,"EN002":0,"EN003":0})" "\n");
-  EXPECT_EQ(lb::ReadFile(PlayerCenter::MonthFilePath()).value_or(""), R"({"EN001":0,"EN002":0,"EN003":0})" "\n");
+  EXPECT_EQ(lb::ReadFile(PlayerCenter::WeekFilePath()).value_or(""), "{\"EN001\":0,\"EN002\":0,\"EN003\":0}\n");
+  EXPECT_EQ(lb::ReadFile(PlayerCenter::MonthFilePath()).value_or(""), "{\"EN001\":0,\"EN002\":0,\"EN003\":0}\n");
   EXPECT_TRUE(log.Contains("ClearWeek"));
   EXPECT_TRUE(log.Contains("ClearMonth"));
 }

@@ -172,6 +172,49 @@ TEST_F(StorageEncrypted, AWrongSettingWritesNothingAndReadsDefaults) {
   EXPECT_EQ(PlayerPrefs::GetString("coinNum"), stored);  // the player's value is not overwritten
 }
 
+// A key that opens none of the stored values (another setting for one run, a lost or
+// replaced key file) must not write over them: that run keeps its changes in memory.
+TEST_F(StorageEncrypted, AKeyThatOpensNoneOfTheStoredValuesNeverWritesOverThem) {
+  EncryptedPrefs::SetInt("coinNum", 450);
+  EncryptedPrefs::SetInt("starNum", 12);
+  PlayerPrefs::Save();
+  const std::string key = ReadFile(KeyFile())->substr(0, 64);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+  };
+  const Case cases[] = {
+      {"another setting", [] { ::setenv(EncryptedPrefs::kKeyEnv, std::string(64, 'a').c_str(), 1); },
+       [] { ::unsetenv(EncryptedPrefs::kKeyEnv); }},
+      {"key file lost", [&] { std::filesystem::rename(KeyFile(), folder_.path() / "kept"); },
+       [&] { std::filesystem::rename(folder_.path() / "kept", KeyFile()); }},
+      {"key file replaced", [&] { WriteFileAtomic(KeyFile(), std::string(64, 'b') + "\n", 0600); },
+       [&] { WriteFileAtomic(KeyFile(), key + "\n", 0600); }},
+      {"key file damaged", [&] { WriteFileAtomic(KeyFile(), std::string_view("no key"), 0600); },
+       [&] { WriteFileAtomic(KeyFile(), key + "\n", 0600); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Restart();
+    LogCapture log;
+    EXPECT_EQ(EncryptedPrefs::GetInt("coinNum", 200), 200);
+    EncryptedPrefs::SetInt("coinNum", 5);  // the run goes on, in memory
+    EXPECT_EQ(EncryptedPrefs::GetInt("coinNum", 200), 5);
+    PlayerPrefs::SetString("SelectedMusic", "EN003");
+    EXPECT_TRUE(PlayerPrefs::InMemory());
+    EXPECT_TRUE(log.Contains("nothing more is written to disk")) << ::testing::PrintToString(log.Texts());
+    EXPECT_FALSE(log.Contains(key.substr(0, 16)));
+    c.undo();
+    Restart();
+    EXPECT_EQ(EncryptedPrefs::GetInt("coinNum"), 450);
+    EXPECT_EQ(EncryptedPrefs::GetInt("starNum"), 12);
+    EXPECT_FALSE(PlayerPrefs::HasKey("SelectedMusic"));
+    EXPECT_FALSE(PlayerPrefs::InMemory());
+  }
+}
+
 TEST_F(StorageEncrypted, TheSettingAcceptsHexAndBase64) {
   std::vector<std::uint8_t> key(EncryptedPrefs::kKeySize);
   for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 9 + 1);

@@ -213,6 +213,7 @@ TEST_P(StoragePrefsDamaged, IsMovedAsideAndAFreshStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Files, StoragePrefsDamaged,
                          ::testing::Values(DamagedFile{"text", [] { return std::string(5000, 'z'); }},
+                                           DamagedFile{"empty", [] { return std::string(); }},
                                            DamagedFile{"binary",
                                                        [] {
                                                          return std::string("\x00\xff\x10\x80garbage", 11) +
