@@ -2,6 +2,7 @@
 //   lanebeat [--headless] [--autoplay] [--plays N] [--json] ...   the game ("play")
 //   lanebeat COMMAND ...                                          simulate, demo, render-demo, ...
 #include "app/commands.h"
+#include "engine/core/application.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@ std::map<std::string, CommandFn>& Commands() {
 int main(int argc, char** argv) {
   auto& commands = lb::app::Commands();
   if (argc > 1) {
+    if (std::strcmp(argv[1], "play") == 0) lb::Application::InstallQuitSignals();
     if (auto it = commands.find(argv[1]); it != commands.end()) return it->second(argc - 1, argv + 1);
     if (std::strcmp(argv[1], "--version") == 0) {
       std::printf("lanebeat %s\n", LB_VERSION);
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  // Everything else is the game itself, with the game's own flags.
+  // Everything else is the game itself, with the game's own flags. Ctrl-C and SIGTERM end it
+  // after the frame in progress, as closing the window does.
+  lb::Application::InstallQuitSignals();
   auto play = commands.find("play");
   if (play == commands.end()) {
     std::fprintf(stderr, "lanebeat: this build has no game run\n");

@@ -13,6 +13,7 @@ PACKAGES=(
   libfmt-dev libcli11-dev libcairo2-dev libaubio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg openssl
+  strace
 )
 
 missing=()

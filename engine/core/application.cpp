@@ -1,5 +1,9 @@
 #include "engine/core/application.h"
 
+#include "engine/core/log.h"
+
+#include <csignal>
+
 namespace lb {
 namespace {
 struct AppState {
@@ -20,6 +24,18 @@ struct AppState {
 AppState& A() {
   static AppState a;
   return a;
+}
+
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+  if (gQuitSignal != 0) {
+    // Asked twice: the player wants out now.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  gQuitSignal = sig;
 }
 }  // namespace
 
@@ -56,6 +72,22 @@ bool Application::isQuitting() { return A().quitting; }
 void Application::CancelQuit() {
   A().quitting = false;
   A().exitCode = 0;
+}
+
+void Application::InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+void Application::PollQuitSignals() {
+  const int sig = gQuitSignal;
+  if (sig == 0) return;
+  gQuitSignal = 0;
+  Log::Info("signal {0}: the run ends after this frame", sig);
+  Quit(128 + sig);
 }
 int Application::exitCode() { return A().exitCode; }
 

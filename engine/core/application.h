@@ -36,6 +36,11 @@ public:
 
   // Asks the loop to stop after the current frame; components get OnApplicationQuit.
   static void Quit(int exitCode = 0);
+  // Ctrl-C, SIGTERM and SIGHUP then stop the loop like Quit (exit code 128 + the signal), so
+  // the frame in progress commits and the quit hooks run; a second one ends the process at once.
+  static void InstallQuitSignals();
+  // The frame loop turns a signal that has arrived into Quit.
+  static void PollQuitSignals();
   static bool isQuitting();
   static int exitCode();
   // Lets the loop run again in the same process (one game run after another).

@@ -123,6 +123,8 @@ void Engine::RunFrame() {
   }
   firstFrame_ = false;
   Time::BeginFrame(dt, realNow);
+  // A signal ends the run after this whole frame, so its writes commit as usual.
+  Application::PollQuitSignals();
 
   RunHooks(FramePhase::FrameStart);
   RunHooks(FramePhase::Input);
@@ -189,9 +191,13 @@ int Engine::Run() {
       if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
     }
   }
+  SendApplicationQuit();
+  return Application::exitCode();
+}
+
+void Engine::SendApplicationQuit() {
   for (GameObject* go : std::vector<GameObject*>(AllGameObjects()))
     if (!go->IsDestroying()) go->ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
-  return Application::exitCode();
 }
 
 void Engine::SendApplicationPause(bool paused) {

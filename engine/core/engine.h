@@ -68,6 +68,8 @@ public:
 
   // Sends OnApplicationPause to every component (the host calls it when the app goes to background).
   void SendApplicationPause(bool paused);
+  // Sends OnApplicationQuit to every component (Run does it when the loop ends).
+  void SendApplicationQuit();
 
 private:
   struct Hook { int id; FramePhase phase; int order; std::function<void()> fn; };

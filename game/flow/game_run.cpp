@@ -241,7 +241,9 @@ int RunGameOnce(const GameOptions& o) {
   // The real clock: about 60 frames a second.
   if (!o.headless) lb::Application::SetTargetFrameRate(60);
   lb::Application::CancelQuit();
-  engine.Run();
+  // A signal's code (128 + the signal) is the run's, unless the run failed first.
+  const int quitCode = engine.Run();
+  if (exitCode == 0) exitCode = quitCode;
   for (int id : hooks) engine.RemoveHook(id);
   lb::Application::SetTargetFrameRate(targetFps);
   lb::Application::CancelQuit();
