@@ -31,7 +31,7 @@ struct KillPoint {
 
 // The calls of one whole run, counted per call and thread: the kill points of that run.
 std::vector<KillPoint> KillPoints(const std::filesystem::path& data, const std::filesystem::path& trace) {
-  std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "--seccomp-bpf", "-o", trace.string(), "-e", "trace=" + CallSet(), "--"};
+  std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "-o", trace.string(), "-e", "trace=" + CallSet(), "--"};
   for (const std::string& a : safety::AutoplayArgs(data, 2)) argv.push_back(a);
   const int status = safety::Run(argv);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reference run failed: " << status;
@@ -73,7 +73,8 @@ TEST(KillPoints, EveryRestartAfterAKillAtAWriteCallFindsTheDataWhole) {
       const KillPoint& p = points[i];
       const std::string where = p.call + " #" + std::to_string(p.nth);
       const std::filesystem::path data = work.path() / ("point" + std::to_string(i));
-      std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=" + p.call,
+      // (strace's seccomp filter would skip the injection.)
+      std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call,
                                        "-e", "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth), "--"};
       for (const std::string& a : safety::AutoplayArgs(data, 2)) argv.push_back(a);
       const int status = safety::Run(argv);
