@@ -87,6 +87,7 @@ enum class Opened { NotSealed, Fails, Ok };
 
 // Opens a stored text with the key in gKey; `plain` gets kind byte + payload.
 Opened OpenSealed(std::string_view key, std::string_view text, std::vector<std::uint8_t>* plain) {
+  if (text.empty()) return Opened::NotSealed;  // (the decoder takes no empty buffer)
   std::vector<std::uint8_t> sealed(text.size());
   size_t sealedLen = 0;
   if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedLen, nullptr,
@@ -114,6 +115,7 @@ std::pair<int, int> CountSealed(bool tryKey) {
   PlayerPrefs::ForEachString([&](std::string_view key, std::string_view value) {
     if (!tryKey) {
       // Without a key the form alone tells: Base64 of at least nonce, tag and a kind byte.
+      if (value.empty()) return;
       size_t len = 0;
       std::vector<std::uint8_t> bytes(value.size());
       if (sodium_base642bin(bytes.data(), bytes.size(), value.data(), value.size(), nullptr, &len, nullptr,

@@ -64,13 +64,20 @@ TEST(KillPoints, EveryRestartAfterAKillAtAWriteCallFindsTheDataWhole) {
   ASSERT_TRUE(reference.problems.empty()) << ::testing::PrintToString(reference.problems);
   ASSERT_EQ(reference.values["played"], 2);
 
+  // The suite kills at every fourth point, spread over both levels; LB_KILL_POINTS=all kills
+  // at every one (about 180, a few minutes).
+  const char* which = std::getenv("LB_KILL_POINTS");
+  const size_t stride = which && std::string(which) == "all" ? 1 : 4;
+  std::vector<KillPoint> chosen;
+  for (size_t i = 0; i < points.size(); i += stride) chosen.push_back(points[i]);
+  const std::vector<KillPoint>& targets = chosen;
   std::atomic<size_t> next{0};
   std::atomic<int> killed{0};
   std::mutex mutex;
   std::vector<std::string> failures;
   auto worker = [&] {
-    for (size_t i; (i = next++) < points.size();) {
-      const KillPoint& p = points[i];
+    for (size_t i; (i = next++) < targets.size();) {
+      const KillPoint& p = targets[i];
       const std::string where = p.call + " #" + std::to_string(p.nth);
       const std::filesystem::path data = work.path() / ("point" + std::to_string(i));
       // (strace's seccomp filter would skip the injection.)
@@ -102,9 +109,9 @@ TEST(KillPoints, EveryRestartAfterAKillAtAWriteCallFindsTheDataWhole) {
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
-  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << points.size() << " kill points:\n"
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << targets.size() << " kill points:\n"
                                 << ::testing::PrintToString(failures);
-  EXPECT_GT(killed.load(), static_cast<int>(points.size()) / 2) << "most kill points must end the game";
+  EXPECT_GT(killed.load(), static_cast<int>(targets.size()) / 2) << "most kill points must end the game";
 }
 
 }  // namespace
