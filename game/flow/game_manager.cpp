@@ -136,7 +136,7 @@ void GameManager::MakeStores() {
   configCenter = std::make_unique<ConfigCenter>();
   playerCenter = std::make_unique<PlayerCenter>();
   playerCenter->catalogueSongIds = [this] { return musicCenter ? musicCenter->SongIds() : std::vector<std::string>{}; };
-  // The challenge manager is made here once it exists.
+  challengeManager = std::make_unique<ChallengeManager>();
 }
 
 
@@ -242,6 +242,7 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::OnDestroy() {
+  challengeManager.reset();
   playerCenter.reset();
   configCenter.reset();
   musicCenter.reset();

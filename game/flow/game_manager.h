@@ -9,6 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/routine.h"
 #include "game/core/mono_singleton.h"
+#include "game/economy/challenge_manager.h"
 #include "game/flow/cloud_settings.h"
 #include "game/flow/flow_services.h"
 #include "game/player/config_center.h"
@@ -36,6 +37,7 @@ public:
   std::unique_ptr<FlowServices> musicCenter;
   std::unique_ptr<ConfigCenter> configCenter;
   std::unique_ptr<PlayerCenter> playerCenter;
+  std::unique_ptr<ChallengeManager> challengeManager;
   CloudStorageSettings tool;
   float screenwidth = 1080, screenHeight = 1920;
   bool downloadRankingList = false;

@@ -213,6 +213,8 @@ int RunGameOnce(const GameOptions& o) {
     } else if (scene == "Settlement" && Settlement::Instance) {
       levelFrames = 0;
       Settlement* st = Settlement::Instance;
+      // A prompt over the results (the rating prompt) is closed as a player would.
+      if (Settlement::CloseOpenPrompt && Settlement::CloseOpenPrompt()) return;
       if (st->if_played_animation || !st->hasStarted()) return;
       if (!reported) {
         reported = true;

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/storage/player_prefs.h"
 #include "game/billboard/ranking_data_manager.h"
+#include "game/economy/challenge_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/gameplay/point_count.h"
@@ -24,11 +25,9 @@ std::function<void(Settlement*)> Settlement::OpenRatingPopup = [](Settlement* s)
 
 namespace {
 
-// Becomes ChallengeManager's counters: a completed song counts for today's and
-// this week's missions.
+// A completed song counts for today's and this week's missions.
 void CountCompletedSongForChallenges() {
-  Stored::SetInt("DayPlayedMusic", Stored::GetInt("DayPlayedMusic", 0) + 1);
-  Stored::SetInt("WeekPlayedMusic", Stored::GetInt("WeekPlayedMusic", 0) + 1);
+  if (ChallengeManager* m = ChallengeManager::Instance) m->CountCompletedSong();
 }
 
 // The period's best scores, kept in the data folder as "<name>.json". A file that cannot

@@ -19,6 +19,8 @@ public:
   static inline lb::InstancePtr<Settlement> Instance;
   // Opens the rating popup, which comes back to AfterCheckReview when it closes.
   static std::function<void(Settlement*)> OpenRatingPopup;
+  // Closes a prompt open over the results; true when one was open (the autoplay bot).
+  static inline std::function<bool()> CloseOpenPrompt;
 
   std::string musicId;
   std::string nextid;

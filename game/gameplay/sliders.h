@@ -277,6 +277,12 @@ public:
   // A lost level: every tile and coin is parked and the level ends.
   void LoseLevel();
   void CoinRun();
+  // The coin reward flight: one coin per ten and one per unit fly into the menu's coin
+  // counter; the balance grows by exactly amount as they land.
+  void ShowCoins(int amount);
+  // Where the reward flight's coins appear (a canvas) and land (the coin counter), and the
+  // coin they are made from.
+  void SetRewardCounter(lb::Transform* canvas, lb::Transform* counter, Prefab coinTemplate = {});
   // Quitting from the pause panel: every tile and coin is parked and nothing more happens.
   void LeaveLevel();
   // The pause panel opens or closes.
@@ -301,6 +307,9 @@ public:
 
 private:
   friend class TrackBuilder;
+  lb::Ref<lb::Transform> menuCanvas_, menuCoinCounter_;
+  Prefab rewardCoinPrefab_;
+  std::vector<lb::Sequence> rewardFlights_;
   friend class CoinField;
   friend class LevelLives;
   void EndLevel(bool won);

@@ -135,6 +135,7 @@ struct FlowFixture : player_test::PlayerFixture {
     gm->configCenter = std::make_unique<ConfigCenter>();
     gm->playerCenter = std::make_unique<PlayerCenter>();
     gm->playerCenter->catalogueSongIds = [this] { return services->SongIds(); };
+    gm->challengeManager = std::make_unique<ChallengeManager>();
     CoinStarManager::Instance()->StartInit();
   }
   std::vector<std::string> Events() const { return sdk->tracked; }
