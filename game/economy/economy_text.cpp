@@ -1,9 +1,5 @@
 #include "game/economy/economy_text.h"
 
-#include "game/tables/all_tables.h"
+#include "game/look/language_manager.h"
 
-std::string economy::Text(const std::string& key) {
-  if (TextLookup) return TextLookup(key);
-  const auto& table = Tessel::TableTool::TableHelper::AllTables();
-  return table.language.Has("name", key) ? table.FindTableLanguageByName(key).English.StringValue : key;
-}
+std::string economy::Text(const std::string& key) { return LanguageManager::Text(key); }
