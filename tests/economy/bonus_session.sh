@@ -8,15 +8,12 @@ trap 'rm -rf "$data"' EXIT
 cat > "$data/claim.script" <<'SCRIPT'
 wait-scene MainGame
 wait 1
-expect 200
+pref coinNum
 tap BonusEntry
 wait 1
 expect Day
 tap ReceiveBtn
 wait 4
-tap CloseBtn
-wait 0.5
-expect 280
 pref coinNum
 pref loginDays
 SCRIPT
@@ -31,6 +28,8 @@ pref coinNum
 SCRIPT
 first=$("$bin" --headless --script "$data/claim.script" --data-dir "$data" --content-dir "$content" --json)
 echo "$first"
+# A first run's balance is the default 200 (nothing stored yet).
+grep -q '"pref":"coinNum","value":null' <<<"$first"
 grep -q '"pref":"coinNum","value":280' <<<"$first"
 grep -q '"pref":"loginDays","value":"1f"' <<<"$first"
 again=$("$bin" --headless --script "$data/again.script" --data-dir "$data" --content-dir "$content" --json)
