@@ -30,6 +30,8 @@ for ((i = 1; i <= kills; i++)); do
   sleep "$delay"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # The next start cleans what the kill interrupted; then the folder must be whole.
+  "$game" --headless --frames 5 --data-dir "$data" --content-dir "$content" >/dev/null 2>&1 || true
   if ! problems=$("$game" check-data --data-dir "$data" --since "$values"); then
     echo "kill $i after ${delay}s:"
     echo "$problems" | sed 's/^/  /'

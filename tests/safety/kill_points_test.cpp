@@ -92,7 +92,12 @@ TEST(KillPoints, EveryRestartAfterAKillAtAWriteCallFindsTheDataWhole) {
       const int again = safety::Run(restart);
       std::vector<std::string> problems;
       if (!WIFEXITED(again) || WEXITSTATUS(again) != 0) problems.push_back("the restart failed: " + std::to_string(again));
-      DataCheck::Report r = DataCheck::Inspect(data);
+      DataCheck::Report r;
+      {
+        // The check opens the one stored-settings store of this process: one folder at a time.
+        std::lock_guard lock(mutex);
+        r = DataCheck::Inspect(data);
+      }
       for (const std::string& problem : r.problems) problems.push_back(problem);
       // A level is settled whole or not at all, so every counter agrees with the records.
       if (r.values.contains("played") && r.values["DayPlayedMusic"] != r.values["played"])
