@@ -32,11 +32,12 @@ inline constexpr const char kLitStar[] = "01.主场景/星星（点亮）";
 inline constexpr const char kResultsLitStar[] = "02.结算界面/点亮星星";
 inline constexpr const char kCoin[] = "01.主场景/金币";
 inline constexpr const char kLife[] = "01.主场景/生命";
+inline constexpr const char kMiss[] = "01.主场景/miss";
 inline constexpr const char kDefaultCover[] = "歌曲列表/DefaultCover";
 
 // Every sprite the sprite tool draws, by resource path (no extension).
 inline constexpr AssetName kSprites[] = {
-    {"01.主场景/miss", "miss: the red flash where the ball came down beside a tile"},
+    {kMiss, "miss: the red flash where the ball came down beside a tile"},
     {"01.主场景/miss边光", "miss side light: the red glow at the screen's edges on a miss"},
     {"01.主场景/圆1", "circle 1: the ring behind the far end of the track"},
     {"01.主场景/圆2", "circle 2: the second ring"},

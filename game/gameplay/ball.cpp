@@ -44,17 +44,27 @@ void Ball::FixedUpdate() { fixedFrame_ = lb::Time::frameCount(); }
 void Ball::SkipSameTime(float fromMs) {
   const RhythmList& list = Sliders::sliders->jumpRhythms;
   const int32_t n = static_cast<int32_t>(list.size());
-  while (jumpIdx < n && (Skipped(list, jumpIdx) || list[static_cast<size_t>(jumpIdx)]->time - fromMs <= 1.f)) ++jumpIdx;
+  while (jumpIdx_ < n && (Skipped(list, jumpIdx_) || list[static_cast<size_t>(jumpIdx_)]->time - fromMs <= 1.f)) ++jumpIdx_;
 }
 
-void Ball::JumpToNext() { JumpToNextFrom(std::nullopt); }
+void Ball::SetParts(Parts parts) { parts_ = std::move(parts); }
+
+void Ball::JumpToNext() {
+  canTouch_ = false;
+  JumpToNextFrom(std::nullopt);
+}
+
+void Ball::SetLastClickOn(ClickOn* click) {
+  if (lastClickOn_ && lastClickOn_.Get() != click) lastClickOn_->ReadyToPutInPool = true;
+  lastClickOn_ = click;
+}
 
 void Ball::JumpToNextFrom(std::optional<double> beat) {
   Sliders* s = Sliders::sliders;
-  calTime = false;
+  calTime_ = false;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
-  const float from = jumpIdx >= 0 && jumpIdx < n ? s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time : -1e9f;
-  ++jumpIdx;
+  const float from = jumpIdx_ >= 0 && jumpIdx_ < n ? s->jumpRhythms[static_cast<size_t>(jumpIdx_)]->time : -1e9f;
+  ++jumpIdx_;
   SkipSameTime(from);
   Hop(beat);
 }
@@ -62,13 +72,13 @@ void Ball::JumpToNextFrom(std::optional<double> beat) {
 bool Ball::GetNextStepPos() {
   Sliders* s = Sliders::sliders;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
-  if (lastIndex >= 0 && lastIndex < n && jumpIdx == lastStep && !jumpFromLong &&
-      BeatMap::IsLongStart(s->jumpRhythms[static_cast<size_t>(lastIndex)]->pressKey))
+  if (lastIndex_ >= 0 && lastIndex_ < n && jumpIdx_ == lastStep_ && !jumpFromLong_ &&
+      BeatMap::IsLongStart(s->jumpRhythms[static_cast<size_t>(lastIndex_)]->pressKey))
     return false;
-  const float from = jumpIdx >= 0 && jumpIdx < n ? s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time : -1e9f;
-  ++jumpIdx;
+  const float from = jumpIdx_ >= 0 && jumpIdx_ < n ? s->jumpRhythms[static_cast<size_t>(jumpIdx_)]->time : -1e9f;
+  ++jumpIdx_;
   SkipSameTime(from);
-  lastIndex = jumpIdx;
+  lastIndex_ = jumpIdx_;
   Hop();
   return true;
 }
@@ -81,37 +91,37 @@ void Ball::Hop(std::optional<double> beat) {
   Sliders* s = Sliders::sliders;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
   float target;
-  if (jumpIdx < n) {
-    target = s->min_speed * s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.f;
-    hopTarget = jumpIdx;
+  if (jumpIdx_ < n) {
+    target = s->min_speed * s->jumpRhythms[static_cast<size_t>(jumpIdx_)]->time / 1000.f;
+    hopTarget_ = jumpIdx_;
   } else {
-    finished = true;
+    finished_ = true;
     s->PassedLastLanding();
     target = s->CoinPosY;
-    hopTarget = -1;
+    hopTarget_ = -1;
   }
   // A hop from a landing leaves from that landing's beat, wherever the frame that saw the
   // contact has carried the track since; any other hop leaves from where the track stands.
-  hopStart_ = beat && tweener1.IsActive() ? *beat : trackClock_;
-  jumpPos = beat && tweener1.IsActive() ? -TrackDistanceAt(*beat) : (s->top ? s->top->localPosition().y : 0.f);
-  const float d = std::fabs(target + jumpPos);
-  time = s->min_speed > 0 ? d / s->min_speed : 0.f;
+  hopStart_ = beat && tweener1_.IsActive() ? *beat : trackClock_;
+  jumpPos_ = beat && tweener1_.IsActive() ? -TrackDistanceAt(*beat) : (s->top ? s->top->localPosition().y : 0.f);
+  const float d = std::fabs(target + jumpPos_);
+  time_ = s->min_speed > 0 ? d / s->min_speed : 0.f;
   hopApex_ = std::clamp(d / -6.f * 1.5f - 3.5f, -12.f, -7.f);
-  hopRise_ = std::min(time / 5.f * 2.f, 1.f);
+  hopRise_ = std::min(time_ / 5.f * 2.f, 1.f);
   // Timed on the level clock, the hop comes down when the clock brings the target under the
   // ball, whatever the frame rate.
-  if (parentts) {
-    hopZ0_ = parentts->localPosition().z;
-    hopScale0_ = parentts->localScale().x;
+  if (parts_.parentts) {
+    hopZ0_ = parts_.parentts->localPosition().z;
+    hopScale0_ = parts_.parentts->localScale().x;
   }
   hopActive_ = true;
   pastApex_ = false;
-  landingOpen_ = !finished;
-  ++countTime;
+  landingOpen_ = !finished_;
+  ++countTime_;
 }
 
 void Ball::PoseHop(double now) {
-  if (!hopActive_ || !parentts) return;
+  if (!hopActive_ || !parts_.parentts) return;
   const float u = static_cast<float>(now - hopStart_);
   float z, scale;
   if (u < hopRise_) {
@@ -121,22 +131,22 @@ void Ball::PoseHop(double now) {
   } else {
     if (!pastApex_) {
       pastApex_ = true;
-      canTouch = true;
+      canTouch_ = true;
     }
-    const float fall = time - hopRise_;
+    const float fall = time_ - hopRise_;
     const float e = lb::Evaluate(lb::Ease::InCubic, fall > 0 ? (u - hopRise_) / fall : 1.f);
     z = hopApex_ + (TouchHeight - hopApex_) * e;
     scale = 1.3f + (1.59f - 1.3f) * e;
   }
-  const bool down = u >= time;
+  const bool down = u >= time_;
   if (down) {
     z = TouchHeight;
     scale = 1.59f;
   }
-  lb::Vector3 p = parentts->localPosition();
+  lb::Vector3 p = parts_.parentts->localPosition();
   p.z = z;
-  parentts->SetLocalPosition(p);
-  parentts->SetLocalScale({scale, scale, scale});
+  parts_.parentts->SetLocalPosition(p);
+  parts_.parentts->SetLocalScale({scale, scale, scale});
   if (!down) return;
   hopActive_ = false;
   EndHopMeasure();
@@ -156,39 +166,39 @@ void Ball::FollowClock() {
   trackClock_ = now;
   PoseHop(now);
   if (dist < run_.to) return;
-  tweener1.Kill();
+  tweener1_.Kill();
   if (auto after = std::move(run_.after)) after();
 }
 
 void Ball::EndHopMeasure() {
   Sliders* s = Sliders::sliders;
-  if (!s || hopTarget < 0 || hopTarget >= static_cast<int32_t>(s->jumpRhythms.size())) return;
-  const float fileMs = s->jumpRhythms[static_cast<size_t>(hopTarget)]->time - BeatMap::LeadInMs;
+  if (!s || hopTarget_ < 0 || hopTarget_ >= static_cast<int32_t>(s->jumpRhythms.size())) return;
+  const float fileMs = s->jumpRhythms[static_cast<size_t>(hopTarget_)]->time - BeatMap::LeadInMs;
   // Against the song as the player hears it; a player who hears early (a negative offset)
   // sees the first landings before the song has begun, with nothing to measure them against.
   if (s->audio && s->audio->isPlaying())
-    max_landing_error_ms = std::max(max_landing_error_ms, std::fabs(s->HeardAudioTime() * 1000.f - fileMs));
-  ++hops_landed;
-  if (onHopLanded) onHopLanded(hopTarget);
+    max_landing_error_ms_ = std::max(max_landing_error_ms_, std::fabs(s->HeardAudioTime() * 1000.f - fileMs));
+  ++hops_landed_;
+  if (onHopLanded_) onHopLanded_(hopTarget_);
 }
 
 void Ball::MoveBallY(float endValue, float speed, std::function<void()> afterAction, bool needPlayTw2) {
   Sliders* s = Sliders::sliders;
-  moving = true;
-  if (Particle) Particle->SetActive(true);
-  tweener1.Kill();
+  moving_ = true;
+  if (parts_.Particle) parts_.Particle->SetActive(true);
+  tweener1_.Kill();
   if (s && s->top) {
     run_ = {-s->top->localPosition().y, s->levelClock.time(), speed, endValue, std::move(afterAction)};
     trackClock_ = run_.since;
     lb::Ref<Ball> self(this);
     // Lives as long as the run; the track's place comes from the level clock, not from it.
-    tweener1 = lb::Tweens::Delay(1e9f).OnUpdate([self] {
+    tweener1_ = lb::Tweens::Delay(1e9f).OnUpdate([self] {
       if (self) self->FollowClock();
     });
   }
-  if (needPlayTw2 && ballTs) {
-    tweener2.Kill();
-    tweener2 = lb::DOLocalRotate(ballTs.Get(), {360, 0, 0}, speed * 10, lb::RotateMode::LocalAxisAdd)
+  if (needPlayTw2 && parts_.ballTs) {
+    tweener2_.Kill();
+    tweener2_ = lb::DOLocalRotate(parts_.ballTs.Get(), {360, 0, 0}, speed * 10, lb::RotateMode::LocalAxisAdd)
                    .SetSpeedBased()
                    .SetEase(lb::Ease::Linear)
                    .SetLoops(-1, lb::LoopType::Restart);
@@ -210,8 +220,8 @@ void Ball::OnTriggerEnter(lb::Collider* other) {
   if (!s || !other) return;
   lb::GameObject* go = other->gameObject();
   if (go->CompareTag("Plane")) {
-    planeCollider = other;
-    if (canTouch && !s->if_miss) StartMissCheck();
+    planeCollider_ = other;
+    if (canTouch_ && !s->if_miss) StartMissCheck();
     return;
   }
   if (go->CompareTag("Coin")) return;  // coins are the coin's business
@@ -223,21 +233,21 @@ void Ball::OnTriggerEnter(lb::Collider* other) {
     if (landingOpen_ && pastApex_) Land(other);
     return;
   }
-  canTouch = false;
-  lastIndex = lastStep = jumpIdx;
+  canTouch_ = false;
+  lastIndex_ = lastStep_ = jumpIdx_;
   if (go->CompareTag("unSelected")) {
     // The tail of a long tile.
-    nowCollider = other;
+    nowCollider_ = other;
     if (ClickOn* click = go->GetComponent<ClickOn>()) {
-      jumpFromLong = true;
-      lastPosY = click->TrackY();
+      jumpFromLong_ = true;
+      lastPosY_ = click->TrackY();
     }
     return;
   }
   // A body segment reached in the same step as the tail must not take the tail's place:
   // leaving it would count as leaving the hold sideways.
-  if (jumpFromLong && nowCollider && nowCollider->transform()->parent() == other->transform()->parent()) return;
-  nowCollider = other;
+  if (jumpFromLong_ && nowCollider_ && nowCollider_->transform()->parent() == other->transform()->parent()) return;
+  nowCollider_ = other;
 }
 
 void Ball::Land(lb::Collider* other) {
@@ -249,38 +259,38 @@ void Ball::Land(lb::Collider* other) {
     hopActive_ = false;
     EndHopMeasure();
   }
-  canTouch = false;
+  canTouch_ = false;
   landingOpen_ = false;
-  lastIndex = lastStep = jumpIdx;
+  lastIndex_ = lastStep_ = jumpIdx_;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
   float cx = 0;
-  if (lastIndex >= 0 && lastIndex < static_cast<int32_t>(s->CubePos.size())) cx = s->CubePos[static_cast<size_t>(lastIndex)].x;
-  if (jumpIdx >= 0 && jumpIdx < n) {
-    landedIdx_ = jumpIdx;
+  if (lastIndex_ >= 0 && lastIndex_ < static_cast<int32_t>(s->CubePos.size())) cx = s->CubePos[static_cast<size_t>(lastIndex_)].x;
+  if (jumpIdx_ >= 0 && jumpIdx_ < n) {
+    landedIdx_ = jumpIdx_;
     landedClick_ = click;
     // The audio position of this landing's beat: where a revive starts the song again.
-    s->Landed(std::max(0.f, s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.f - s->audio_delay_time));
+    s->Landed(std::max(0.f, s->jumpRhythms[static_cast<size_t>(jumpIdx_)]->time / 1000.f - s->audio_delay_time));
   }
 
   if (go->name() == "Head") {
-    jumpFromLong = false;
-    time = s->mintime;
+    jumpFromLong_ = false;
+    time_ = s->mintime;
     if (click) {
       if (ChangeColor::Instance) ChangeColor::Instance->ActivateClimax(click->climaxEffect);
       click->Step();
     }
     if (go->transform()->parent()) lb::DOLocalMoveZ(go->transform()->parent(), -0.73f, 0.05f);
-    manager = go->GetComponentInParent<LongCubeManager>(true);
-    if (manager) manager->SetRoll();
-    if (!(nowCollider && nowCollider->gameObject()->name().find("Body") != std::string::npos)) nowCollider = other;
+    manager_ = go->GetComponentInParent<LongCubeManager>(true);
+    if (manager_) manager_->SetRoll();
+    if (!(nowCollider_ && nowCollider_->gameObject()->name().find("Body") != std::string::npos)) nowCollider_ = other;
     if (click) Grade(click, cx);
     if (LevelSettings::IsVibration()) LevelSettings::Vibrate();
     return;
   }
 
-  nowCollider = other;
+  nowCollider_ = other;
   const bool heavy = click->type == "HeavySlider";
-  JumpToNextFrom(jumpIdx >= 0 && jumpIdx < n ? std::optional<double>(s->jumpRhythms[static_cast<size_t>(jumpIdx)]->time / 1000.0)
+  JumpToNextFrom(jumpIdx_ >= 0 && jumpIdx_ < n ? std::optional<double>(s->jumpRhythms[static_cast<size_t>(jumpIdx_)]->time / 1000.0)
                                              : std::nullopt);
   lb::DOLocalMoveZ(click->transform(), 0.1f, 0.05f).SetLoops(2, lb::LoopType::Yoyo);
   if (ChangeColor::Instance) ChangeColor::Instance->ActivateClimax(click->climaxEffect);
@@ -293,18 +303,17 @@ void Ball::Land(lb::Collider* other) {
     s->ChangeColor();
     if (ChangeColor::Instance) ChangeColor::Instance->ChangeBG();
   }
-  manager = nullptr;
-  if (lastClickOn && lastClickOn.Get() != click) lastClickOn->ReadyToPutInPool = true;
-  lastClickOn = click;
-  lastPosY = click->TrackY();
+  manager_ = nullptr;
+  SetLastClickOn(click);
+  lastPosY_ = click->TrackY();
 }
 
 bool Ball::LandOnTouchedTile() {
-  auto* self = dynamic_cast<lb::SphereCollider*>(collider.Get());
+  auto* self = dynamic_cast<lb::SphereCollider*>(parts_.collider.Get());
   Sliders* s = Sliders::sliders;
   if (!self || !s || !s->top) return false;
-  const bool target = jumpIdx >= 0 && jumpIdx < static_cast<int32_t>(s->CubePos.size());
-  const float targetY = target ? s->CubePos[static_cast<size_t>(jumpIdx)].y : 0.f;
+  const bool target = jumpIdx_ >= 0 && jumpIdx_ < static_cast<int32_t>(s->CubePos.size());
+  const float targetY = target ? s->CubePos[static_cast<size_t>(jumpIdx_)].y : 0.f;
   const lb::Vector3 ball = self->worldCenter();
   // A tile the ball stands in, or else the target's own tile if the ball is over it: at the
   // beat the track had it right under the ball, though a slow frame has carried it on since.
@@ -329,7 +338,7 @@ bool Ball::LandOnTouchedTile() {
 
 void Ball::Grade(ClickOn* click, float cx) {
   PointCount* pc = PointCount::pointCount;
-  const bool perfect = std::fabs(parentts->localPosition().x - cx) < 1;
+  const bool perfect = std::fabs(parts_.parentts->localPosition().x - cx) < 1;
   if (perfect) click->On();
   if (pc) pc->addPoint(perfect ? 10 : 5, perfect ? "perfect" : "great", true);
   // Entries at the landing's own time are landed with it: one grade, and each of them
@@ -337,19 +346,19 @@ void Ball::Grade(ClickOn* click, float cx) {
   Sliders* s = Sliders::sliders;
   const int32_t n = static_cast<int32_t>(s->jumpRhythms.size());
   sameTimePoints_ = 0;
-  if (lastIndex < 0 || lastIndex >= n) return;
-  const float at = s->jumpRhythms[static_cast<size_t>(lastIndex)]->time;
-  for (int32_t i = lastIndex + 1; i < n && s->jumpRhythms[static_cast<size_t>(i)]->time - at <= 1.f; ++i)
+  if (lastIndex_ < 0 || lastIndex_ >= n) return;
+  const float at = s->jumpRhythms[static_cast<size_t>(lastIndex_)]->time;
+  for (int32_t i = lastIndex_ + 1; i < n && s->jumpRhythms[static_cast<size_t>(i)]->time - at <= 1.f; ++i)
     if (!Skipped(s->jumpRhythms, i)) sameTimePoints_ += perfect ? 10 : 5;
   if (pc && sameTimePoints_) pc->addPoint(sameTimePoints_, "", false);
 }
 
 void Ball::OnTriggerExit(lb::Collider* other) {
-  if (!other || !nowCollider || nowCollider.Get() != other) return;
+  if (!other || !nowCollider_ || nowCollider_.Get() != other) return;
   if (Sliders::sliders && Sliders::sliders->if_miss) return;
   ClickOn* click = other->gameObject()->GetComponent<ClickOn>();
   if (click && click->ifRoll) {
-    canTouch = true;
+    canTouch_ = true;
     StartMissCheck();
   }
 }
@@ -361,69 +370,69 @@ void Ball::StartMissCheck() {
 
 lb::Routine Ball::DelayedAction() {
   Sliders* s = Sliders::sliders;
-  if (finished || !s) co_return;
+  if (finished_ || !s) co_return;
   const long long seen = lb::Time::frameCount();
   co_await lb::WaitForSeconds{0.01f};
   // Decided by the contacts, not by how long a frame is: at least one physics step must
   // have looked at the ball where it came down, however few steps a frame holds.
   while (fixedFrame_ <= seen) co_await lb::WaitForFixedUpdate{};
-  if (finished || s->if_miss) co_return;
+  if (finished_ || s->if_miss) co_return;
   if (landingOpen_) {
     // The hop is down without a landing: a tile the ball already stood in is its landing.
     if (pastApex_ && !hopActive_ && LandOnTouchedTile()) co_return;
     if (hopActive_) co_return;  // a floor brushed before the hop is down
-  } else if (!canTouch) {
+  } else if (!canTouch_) {
     co_return;  // a landing, or the next part of a held long tile, came in time
   }
   const bool newPlayer = LevelSettings::IsNewPlayer();
-  ++misses;
+  ++misses_;
   if (!newPlayer) s->LoseLife();
 
-  missTw.Kill(true);
-  missTw = lb::Tweens::NewSequence();
-  if (planeCollider) {
-    auto tints = planeCollider->gameObject()->GetComponentsInChildren<Tinted>();
+  missTw_.Kill(true);
+  missTw_ = lb::Tweens::NewSequence();
+  if (planeCollider_) {
+    auto tints = planeCollider_->gameObject()->GetComponentsInChildren<Tinted>();
     if (!tints.empty()) {
       Tinted* mesh = tints.back();
       lb::Ref<Tinted> meshRef(mesh);
       const std::string texture = mesh->texture();
-      mesh->SetTexture(missTex);
-      missTw.Insert(0, lb::DOFade(mesh, 0.65f, 0.2f));
-      missTw.Insert(0.2f, lb::DOFade(mesh, 0.f, 0.5f).OnComplete([meshRef, texture] {
+      mesh->SetTexture(missTex_);
+      missTw_.Insert(0, lb::DOFade(mesh, 0.65f, 0.2f));
+      missTw_.Insert(0.2f, lb::DOFade(mesh, 0.f, 0.5f).OnComplete([meshRef, texture] {
         if (meshRef) meshRef->SetTexture(texture);
       }));
     }
   }
-  for (auto& light : missSideLights) {
+  for (auto& light : parts_.missSideLights) {
     if (!light) continue;
     light->SetAlpha(0);
-    missTw.Insert(0, lb::DOFade(light.Get(), 0.85f, 0.2f));
-    missTw.Insert(0.2f, lb::DOFade(light.Get(), 0.f, 0.5f));
+    missTw_.Insert(0, lb::DOFade(light.Get(), 0.85f, 0.2f));
+    missTw_.Insert(0.2f, lb::DOFade(light.Get(), 0.f, 0.5f));
   }
 
   if (s->life > 0 && !newPlayer) {
-    canTouch = false;
+    canTouch_ = false;
     landingOpen_ = false;
-    manager = nowCollider ? nowCollider->gameObject()->GetComponentInParent<LongCubeManager>(true) : nullptr;
-    if (!GetNextStepPos() && manager) manager->LongCubeMiss(false);
+    manager_ = nowCollider_ ? nowCollider_->gameObject()->GetComponentInParent<LongCubeManager>(true) : nullptr;
+    if (!GetNextStepPos() && manager_) manager_->LongCubeMiss(false);
     co_return;
   }
 
   s->StopRun();
-  if (nowCollider)
-    if (auto* click = nowCollider->gameObject()->GetComponent<ClickOn>()) click->tw.Kill(true);
-  tweener1.Kill();
-  tweener2.Kill();
+  if (nowCollider_)
+    if (auto* click = nowCollider_->gameObject()->GetComponent<ClickOn>()) click->tw.Kill(true);
+  tweener1_.Kill();
+  tweener2_.Kill();
   hopActive_ = false;
   landingOpen_ = false;
-  if (Particle) Particle->SetActive(false);
-  if (ballTs) ballTs->SetLocalRotation(lb::Quaternion::Identity());
-  moving = false;
-  if (nowCollider)
-    if (auto* m = nowCollider->gameObject()->GetComponentInParent<LongCubeManager>(true)) m->LongCubeMiss(true);
-  if (carrierSprite) {
-    lb::Ref<Tinted> mesh = ballMesh;
-    Tinted* sprite = carrierSprite.Get();
+  if (parts_.Particle) parts_.Particle->SetActive(false);
+  if (parts_.ballTs) parts_.ballTs->SetLocalRotation(lb::Quaternion::Identity());
+  moving_ = false;
+  if (nowCollider_)
+    if (auto* m = nowCollider_->gameObject()->GetComponentInParent<LongCubeManager>(true)) m->LongCubeMiss(true);
+  if (parts_.carrierSprite) {
+    lb::Ref<Tinted> mesh = parts_.ballMesh;
+    Tinted* sprite = parts_.carrierSprite.Get();
     lb::Ref<Tinted> spriteRef(sprite);
     lb::DOFade(sprite, 0.f, 0.3f).SetLoops(8, lb::LoopType::Yoyo).OnUpdate([spriteRef, mesh] {
       if (spriteRef && mesh) mesh->SetVisible(spriteRef->color().a > 0.1f);
@@ -432,7 +441,7 @@ lb::Routine Ball::DelayedAction() {
 
   co_await lb::WaitForSeconds{1.5f};
   s->Miss(1, "", nullptr);
-  if (collider) collider->SetEnabled(false);
+  if (parts_.collider) parts_.collider->SetEnabled(false);
 }
 
 void Ball::Revive() {
@@ -442,11 +451,11 @@ void Ball::Revive() {
   const int32_t landed = landedIdx_ >= 0 && landedIdx_ < static_cast<int32_t>(s->CubePos.size()) ? landedIdx_ : -1;
   lb::Vector3 p{};
   if (landed >= 0) p = s->CubePos[static_cast<size_t>(landed)];
-  lb::Vector3 c = parentts->localPosition();
+  lb::Vector3 c = parts_.parentts->localPosition();
   c.x = p.x;
   c.z = TouchHeight;
-  parentts->SetLocalPosition(c);
-  parentts->SetLocalScale({1.59f, 1.59f, 1.59f});
+  parts_.parentts->SetLocalPosition(c);
+  parts_.parentts->SetLocalScale({1.59f, 1.59f, 1.59f});
   if (s->top) {
     lb::Vector3 t = s->top->localPosition();
     t.y = -p.y;
@@ -457,24 +466,24 @@ void Ball::Revive() {
   s->RewindTo(beat, std::max(0.f, static_cast<float>(beat) - (landed >= 0 ? s->audio_delay_time : 0.f)));
   trackClock_ = beat;
   if (DragControl::Instance) DragControl::Instance->SetCamera();
-  if (!LevelSettings::IsNewPlayer()) revive = true;
-  lastIndex = jumpIdx = landed;
+  if (!LevelSettings::IsNewPlayer()) revive_ = true;
+  lastIndex_ = jumpIdx_ = landed;
   hopActive_ = false;
   landingOpen_ = false;
   ClickOn* again = landed >= 0 ? landedClick_.Get() : nullptr;
   LongCubeManager* m = again && again->gameObject()->name() == "Head" ? again->GetComponentInParent<LongCubeManager>(true) : nullptr;
   if (m) {
     m->SetLongTime(0, 0);
-    lastClickOn = nullptr;
-  } else if (lastClickOn) {
-    lastClickOn->Init();
+    lastClickOn_ = nullptr;
+  } else if (lastClickOn_) {
+    lastClickOn_->Init();
   }
   if (PointCount* pc = PointCount::pointCount) {
     pc->LosePoint();
     if (sameTimePoints_) pc->addPoint(-sameTimePoints_, "", false);
   }
   sameTimePoints_ = 0;
-  canTouch = false;
+  canTouch_ = false;
 }
 
 void Ball::LandAgain() {
@@ -483,7 +492,6 @@ void Ball::LandAgain() {
   if (c) {
     Land(c);
   } else {
-    canTouch = false;
     JumpToNext();
   }
 }

@@ -14,6 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/input/event_system.h"
 #include "engine/tween/tween.h"
+#include "game/core/asset_names.h"
 #include "game/gameplay/view_slots.h"
 
 namespace lb {
@@ -27,46 +28,60 @@ public:
   static inline lb::InstancePtr<Ball> Instance;
   static constexpr float TouchHeight = -2.8f;
 
-  // Scene references
-  lb::Ref<lb::Transform> parentts;   // the carrier
-  lb::Ref<lb::Transform> ballTs;     // the ball itself (rolls)
-  lb::Ref<lb::Transform> Camera;
-  lb::Ref<lb::Component> collider;   // the ball's trigger volume
-  lb::Ref<lb::GameObject> Particle;  // the trail
-  std::vector<lb::Ref<Tinted>> missSideLights;
-  std::string missTex = "01.主场景/miss";
-  lb::Ref<Tinted> carrierSprite;     // blinks after a stop
-  lb::Ref<Tinted> ballMesh;
+  // The scene objects the ball works with, handed over once by the level scene.
+  struct Parts {
+    lb::Ref<lb::Transform> parentts;   // the carrier
+    lb::Ref<lb::Transform> ballTs;     // the ball itself (rolls)
+    lb::Ref<lb::Transform> Camera;
+    lb::Ref<lb::Component> collider;   // the ball's trigger volume
+    lb::Ref<lb::GameObject> Particle;  // the trail
+    std::vector<lb::Ref<Tinted>> missSideLights;
+    lb::Ref<Tinted> carrierSprite;     // blinks after a stop
+    lb::Ref<Tinted> ballMesh;
+  };
+  void SetParts(Parts parts);
 
-  int32_t jumpIdx = -1;
-  int32_t lastIndex = -1;
-  int32_t lastStep = -1;
-  bool canTouch = true;
-  bool finished = false;
-  bool revive = false;
-  bool jumpFromLong = false;
-  lb::Ref<lb::Component> nowCollider;
-  lb::Ref<lb::Component> planeCollider;
-  lb::Ref<ClickOn> lastClickOn;
-  lb::Ref<LongCubeManager> manager;
-  float time = 0;
-  float jumpPos = 0;
-  int32_t countTime = 0;
-  float lastPosY = 0;
-  lb::Sequence missTw;
+  // Read-only views of the ball's state; only the ball's own operations change it.
+  const lb::Ref<lb::Transform>& parentts = parts_.parentts;
+  const lb::Ref<lb::Transform>& ballTs = parts_.ballTs;
+  const lb::Ref<lb::Transform>& Camera = parts_.Camera;
+  const lb::Ref<lb::Component>& collider = parts_.collider;
+  const lb::Ref<lb::GameObject>& Particle = parts_.Particle;
+  const std::vector<lb::Ref<Tinted>>& missSideLights = parts_.missSideLights;
+  const std::string& missTex = missTex_;
+  const lb::Ref<Tinted>& carrierSprite = parts_.carrierSprite;
+  const lb::Ref<Tinted>& ballMesh = parts_.ballMesh;
+
+  const int32_t& jumpIdx = jumpIdx_;
+  const int32_t& lastIndex = lastIndex_;
+  const int32_t& lastStep = lastStep_;
+  const bool& canTouch = canTouch_;
+  const bool& finished = finished_;
+  const bool& revive = revive_;
+  const bool& jumpFromLong = jumpFromLong_;
+  const lb::Ref<lb::Component>& nowCollider = nowCollider_;
+  const lb::Ref<lb::Component>& planeCollider = planeCollider_;
+  const lb::Ref<ClickOn>& lastClickOn = lastClickOn_;
+  const lb::Ref<LongCubeManager>& manager = manager_;
+  const float& time = time_;
+  const float& jumpPos = jumpPos_;
+  const int32_t& countTime = countTime_;
+  const float& lastPosY = lastPosY_;
+  const lb::Sequence& missTw = missTw_;
   // tweener1 drives the track from the level clock for as long as the run lasts; killing it
   // stops the track. tweener2 is the roll.
-  lb::Tween tweener1, tweener2;
-  bool moving = false;
-  bool calTime = false;
+  const lb::Tween& tweener1 = tweener1_;
+  const lb::Tween& tweener2 = tweener2_;
+  const bool& moving = moving_;
+  const bool& calTime = calTime_;
   // The target of the hop under way, for measuring how well landings keep to the beat.
-  int32_t hopTarget = -1;
+  const int32_t& hopTarget = hopTarget_;
   // Largest |audio position - entry's file time| when a hop ends, in ms.
-  float max_landing_error_ms = 0;
-  int32_t hops_landed = 0;
-  int32_t misses = 0;
+  const float& max_landing_error_ms = max_landing_error_ms_;
+  const int32_t& hops_landed = hops_landed_;
+  const int32_t& misses = misses_;
   // Called when a hop ends at touch height (the level reports on it).
-  std::function<void(int32_t target)> onHopLanded;
+  void SetOnHopLanded(std::function<void(int32_t target)> f) { onHopLanded_ = std::move(f); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -75,7 +90,11 @@ public:
   void OnTriggerEnter(lb::Collider* other) override;
   void OnTriggerExit(lb::Collider* other) override;
 
+  // Starts the hop to the next landing; no floor contact counts until its apex.
   void JumpToNext();
+  // The tile the ball has last landed on or held to its tail; the one before goes back to
+  // the pool once the tile is no longer under the ball.
+  void SetLastClickOn(ClickOn* click);
   bool GetNextStepPos();
   void MoveBallY(float endValue, float speed, std::function<void()> afterAction, bool needPlayTw2);
   void Revive();
@@ -112,6 +131,32 @@ private:
   void Grade(ClickOn* click, float cx);
   void EndHopMeasure();
   void SkipSameTime(float fromMs);
+  Parts parts_;
+  std::string missTex_ = asset_names::kMiss;
+  int32_t jumpIdx_ = -1;
+  int32_t lastIndex_ = -1;
+  int32_t lastStep_ = -1;
+  bool canTouch_ = true;
+  bool finished_ = false;
+  bool revive_ = false;
+  bool jumpFromLong_ = false;
+  lb::Ref<lb::Component> nowCollider_;
+  lb::Ref<lb::Component> planeCollider_;
+  lb::Ref<ClickOn> lastClickOn_;
+  lb::Ref<LongCubeManager> manager_;
+  float time_ = 0;
+  float jumpPos_ = 0;
+  int32_t countTime_ = 0;
+  float lastPosY_ = 0;
+  lb::Sequence missTw_;
+  lb::Tween tweener1_, tweener2_;
+  bool moving_ = false;
+  bool calTime_ = false;
+  int32_t hopTarget_ = -1;
+  float max_landing_error_ms_ = 0;
+  int32_t hops_landed_ = 0;
+  int32_t misses_ = 0;
+  std::function<void(int32_t target)> onHopLanded_;
   lb::RoutineHandle missCheck_;
   TrackRun run_;
   double trackClock_ = 0;

@@ -174,7 +174,6 @@ void Sliders::OnPlaying(float continueTime) {
   if (ball->collider) ball->collider->SetEnabled(true);
   ball->MoveBallY(min_speed_ * lastRhythm_->time / 1000.f, min_speed_, [this] { CoinRun(); }, true);
   if (!lives_.if_continue) {
-    ball->canTouch = false;
     ball->JumpToNext();
   } else {
     ball->LandAgain();

@@ -263,10 +263,8 @@ void LongCubeManager::Update() {
     SetTransparent();
     Ball* ball = Ball::Instance;
     if (!ball) return;
-    if (ball->lastClickOn && ball->lastClickOn != TailClickOn) ball->lastClickOn->ReadyToPutInPool = true;
-    ball->lastClickOn = TailClickOn;
+    ball->SetLastClickOn(TailClickOn.Get());
     lb::DOLocalMoveZ(transform(), -1.f, 0.05f);
-    ball->canTouch = false;
     ball->JumpToNext();
   } else {
     SetFill(height * 0.01f + 3.32f);

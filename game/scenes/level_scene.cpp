@@ -513,14 +513,14 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
 
   // The ball and the drag steering.
   auto* ball = ballGo->AddComponent<Ball>();
-  ball->parentts = carrier->transform();
-  ball->ballTs = ballGo->transform();
-  ball->Camera = camGo->transform();
-  ball->collider = sphere;
-  ball->Particle = trail;
-  ball->missSideLights = sideLights;
-  ball->ballMesh = ballTint;
-  ball->carrierSprite = carrier->AddComponent<Tinted>();
+  ball->SetParts({.parentts = carrier->transform(),
+                  .ballTs = ballGo->transform(),
+                  .Camera = camGo->transform(),
+                  .collider = sphere,
+                  .Particle = trail,
+                  .missSideLights = sideLights,
+                  .carrierSprite = carrier->AddComponent<Tinted>(),
+                  .ballMesh = ballTint});
   sphere->SetEnabled(false);
   scene.ball = ball;
 
