@@ -39,6 +39,10 @@ void SetTextStr::GetValueToKey() {
 
 void SetTextStr::Write() {
   if (Key.empty()) return;
+  // A label built hidden is keyed before its Awake: find its displays now, or the text it
+  // was built with would later read as one the screen wrote itself.
+  if (!m_Content_3D) m_Content_3D = gameObject()->GetComponent<TextSlot>();
+  if (!m_Content) m_Content = gameObject()->GetComponent<lb::Text>();
   shown_ = LanguageManager::Text(Key);
   if (m_Content_3D) m_Content_3D->SetText(shown_);
   else if (m_Content) m_Content->text = shown_;

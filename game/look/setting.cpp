@@ -1,14 +1,22 @@
 #include "game/look/setting.h"
 
+#include <optional>
+
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/storage/file_io.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
+#include "game/gameplay/beat_map.h"
+#include "game/look/all_point.h"
+#include "game/look/sensitive_manager.h"
 #include "game/look/set_text_str.h"
+#include "game/music/music_center.h"
 #include "game/music/sound_manager.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/tandri_sdk.h"
@@ -95,6 +103,9 @@ void Setting::Start() {
   MoveSetting();
 }
 
+// Hiding the screen stops its routines, an export among them.
+void Setting::OnDisable() { exporting = false; }
+
 void Setting::ClickLanguage() {
   if (language) language->SetActive(true);
   if (settinglist) settinglist->SetActive(false);
@@ -107,7 +118,14 @@ void Setting::ClickAbout() {
 void Setting::ClickReturn() {
   if (language) language->SetActive(false);
   if (about) about->SetActive(false);
+  if (sensitive) sensitive->SetActive(false);
+  if (backdrop) backdrop->SetActive(true);
   if (settinglist) settinglist->SetActive(true);
+}
+void Setting::ClickSensitive() {
+  if (settinglist) settinglist->SetActive(false);
+  if (backdrop) backdrop->SetActive(false);
+  if (sensitive) sensitive->SetActive(true);
 }
 
 void Setting::MoveSetting() {
@@ -125,6 +143,55 @@ void Setting::MoveBack() {
   for (size_t i = 0; i < settingItems.size(); ++i)
     if (lb::RectTransform* rt = settingItems[i].Get())
       slides_.push_back(lb::DOAnchorPosX(rt, float(lb::Screen::width()), animTime * 0.5f).SetDelay(delayTime * float(i)));
+}
+
+void Setting::CalculateAllTotalPoint() {
+  if (exporting) return;
+  GameManager* gm = GameManager::Instance();
+  FlowServices* songs = gm ? gm->musicCenter.get() : nullptr;
+  if (!songs) {
+    lb::Log::Error("AllPoint.json: no catalogue to export");
+    return;
+  }
+  std::vector<std::string> ids;
+  if (MusicCenter* mc = songs->Catalogue()) {
+    for (const auto& [id, info] : mc->_jsonInfos) ids.push_back(id);
+  } else {
+    ids = songs->SongIds();
+  }
+  exporting = true;
+  StartCoroutine(ExportAllPoint(std::move(ids)));
+}
+
+lb::Routine Setting::ExportAllPoint(std::vector<std::string> ids) {
+  AllPointTable table;
+  std::vector<std::string> failed;
+  for (const std::string& id : ids) {
+    musicId = id;
+    // Shared with the loader's callbacks, which may come after this screen is gone.
+    auto got = std::make_shared<std::pair<bool, std::optional<std::string>>>();
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->musicCenter) break;
+    gm->musicCenter->LoadJson(
+        id, [got](const std::string& text) { got->first = true, got->second = text; }, [got] { got->first = true; });
+    // A plain pointer in the wait: temporaries of a co_await expression must not own anything.
+    const auto* state = got.get();
+    co_await lb::WaitUntil{[state] { return state->first; }};
+    try {
+      if (!got->second) throw BeatMapError(-1, "the beat map did not load");
+      table.Add(id, *got->second);
+    } catch (const BeatMapError& e) {
+      failed.push_back(id);
+      lb::Log::Error("AllPoint.json: {0} left out: {1}", id, e.reason());
+    }
+    dic = table.dic();
+    total = table.total();
+  }
+  const std::string file = lb::Application::persistentDataPath() + "/AllPoint.json";
+  if (!lb::WriteFileAtomic(file, table.Text())) lb::Log::Error("AllPoint.json: could not write {0}", file);
+  else if (!failed.empty()) lb::Log::Error("AllPoint.json: {0} of {1} songs left out, total {2}", failed.size(), ids.size(), total);
+  else lb::Log::Info("AllPoint.json: {0} songs, total {1}", ids.size(), total);
+  exporting = false;
 }
 
 void Setting::ClickVibration() {
@@ -182,8 +249,9 @@ void LanguageUIItem::OnChangeLanguage() {
 
 Setting* BuildSettingScreen(lb::Transform* parent) {
   lb::GameObject* root = Box("Setting", parent, {0, 0}, {1080, 1920})->gameObject();
-  Panel("Backdrop", root->transform(), {0, 0}, {1080, 1920}, lb::Color::White(), flow_ui::kBackdropArt, 0);
+  lb::GameObject* backdrop = Panel("Backdrop", root->transform(), {0, 0}, {1080, 1920}, lb::Color::White(), flow_ui::kBackdropArt, 0);
   auto* s = root->AddComponent<Setting>();
+  s->backdrop = backdrop;
   lb::Ref<Setting> self(s);
 
   // The settings page: its title, then its rows (the slide-in set), then the version.
@@ -197,11 +265,13 @@ Setting* BuildSettingScreen(lb::Transform* parent) {
   lang->AddComponent<lb::Button>()->onClick.AddListener([self] { if (self) self->ClickLanguage(); });
   s->nowLanguage = Label("nowLanguage", lang->transform(), {250, 0}, "", 50, kTitle, {400, 100});
   s->nowLanguage->GetComponent<lb::Text>()->alignment = lb::TextAnchor::MiddleRight;
-  lb::GameObject* cal = Row("CalibrateEntry", rows, 3, "CalibrateTitle");
+  lb::GameObject* sens = Row("SensitiveEntry", rows, 3, "Sensitivity");
+  sens->AddComponent<lb::Button>()->onClick.AddListener([self] { if (self) self->ClickSensitive(); });
+  lb::GameObject* cal = Row("CalibrateEntry", rows, 4, "CalibrateTitle");
   cal->AddComponent<lb::Button>()->onClick.AddListener([] { if (Setting::OpenCalibrate) Setting::OpenCalibrate(); });
-  lb::GameObject* aboutRow = Row("AboutEntry", rows, 4, "About");
+  lb::GameObject* aboutRow = Row("AboutEntry", rows, 5, "About");
   aboutRow->AddComponent<lb::Button>()->onClick.AddListener([self] { if (self) self->ClickAbout(); });
-  lb::GameObject* privacy = Row("PrivacyEntry", rows, 5, "Privacy");
+  lb::GameObject* privacy = Row("PrivacyEntry", rows, 6, "Privacy");
   privacy->AddComponent<lb::Button>()->onClick.AddListener([] {
     if (Tandri::TandriSdk::HasInstance()) Tandri::TandriSdk::Instance()->ShowPrivacy();
   });
@@ -234,6 +304,11 @@ Setting* BuildSettingScreen(lb::Transform* parent) {
   Label("Version", aboutPage->transform(), {0, 0}, lb::Application::version(), 48, lb::Color::Hex(0xc9c2ff));
   Button("ReturnBtn", aboutPage->transform(), {0, -300}, {420, 130}, kAccent, "Continue", [self] { if (self) self->ClickReturn(); },
          flow_ui::kButtonArt);
+  // The maximum-score export, for whoever prepares the shipped content on a device.
+  Button("AllPointBtn", aboutPage->transform(), {0, -520}, {520, 100}, kRow, "Export Scores",
+         [self] { if (self) self->CalculateAllTotalPoint(); }, flow_ui::kQuietButtonArt);
   aboutPage->SetActive(false);
+
+  s->sensitive = BuildSensitivePage(root->transform(), [self] { if (self) self->ClickReturn(); })->gameObject();
   return s;
 }

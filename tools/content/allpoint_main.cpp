@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/gameplay/beat_map.h"
+#include "game/look/all_point.h"
 #include "tools/content/content_index.h"
 
 int main(int argc, char** argv) {
@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "the packaged content folder")->required();
   CLI11_PARSE(app, argc, argv);
   try {
-    nlohmann::ordered_json dic = nlohmann::ordered_json::object();
-    long long total = 0;
+    AllPointTable table;
     for (const auto& s : lb::tools::ReadJson(songs)) {
       const std::string id = s.at("musicId").get<std::string>();
       const std::string vusk = s.at("json_vusk").get<std::string>();
@@ -30,13 +29,10 @@ int main(int argc, char** argv) {
       if (!in) throw lb::tools::ContentError(id + ": no beat map at " + file.string());
       std::stringstream text;
       text << in.rdbuf();
-      // Order 3 and above plays the whole map: the maximum must hold for the full song.
-      const int32_t points = BeatMap::TimingOfText(text.str(), 3).max_total_point;
-      dic[id] = points;
-      total += points;
+      table.Add(id, text.str());
     }
-    lb::tools::WriteFileAtomic(out / "Resources" / "Json" / "AllPoint.json", dic.dump() + "\n");
-    std::cout << "AllPoint: " << dic.size() << " songs, total " << total << "\n";
+    lb::tools::WriteFileAtomic(out / "Resources" / "Json" / "AllPoint.json", table.Text());
+    std::cout << "AllPoint: " << table.dic().size() << " songs, total " << table.total() << "\n";
   } catch (const std::exception& e) {
     std::cerr << "lanebeat-allpoint: " << e.what() << "\n";
     return 1;
