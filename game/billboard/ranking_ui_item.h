@@ -9,11 +9,12 @@
 #include "game/billboard/ranking_info.h"
 #include "game/gameplay/view_slots.h"
 #include "game/ui/ui_component.h"
+#include "game/core/asset_names.h"
 
 class RankingUIItem : public UIComponent {
 public:
-  static constexpr const char* kMedalSprite = "05.排行榜/rank";
-  static constexpr const char* kFlagSprite = "22排行-切图/国旗/";
+  static constexpr const char* kMedalSprite = asset_names::kMedalPrefix;
+  static constexpr const char* kFlagSprite = asset_names::kFlagFolder;
   static constexpr const char* kFallbackFlag = "Aearth";
 
   RankingInfo info;

@@ -14,6 +14,7 @@
 #include "game/flow/flow_ui.h"
 #include "game/look/language_manager.h"
 #include "game/tables/all_tables.h"
+#include "game/core/asset_names.h"
 
 namespace AudioCalibration {
 
@@ -72,7 +73,7 @@ std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + "
 double HeardTime(const lb::AudioSource* s) { return double(s->time()) - lb::Audio::OutputLatency(); }
 
 lb::GameObject* Round(const char* name, lb::Transform* parent, lb::Vector2 pos, float size, lb::Color color,
-                      const char* art = "01.主场景/圆1") {
+                      const char* art = asset_names::kCircle1) {
   return flow_ui::Panel(name, parent, pos, {size, size}, color, art, 0);
 }
 
@@ -149,7 +150,7 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   flow_ui::Label("Title", nudgePage->transform(), {0, 700}, Text("CalibrateFineTitle"), 72, lb::Color{0.4f, 0.95f, 1.f, 1.f});
   flow_ui::Label("Hint", nudgePage->transform(), {0, 560}, Text("CalibrateFineHint"), 44);
   auto* nudge = root->AddComponent<CalibrationNudge>();
-  Round("Ring", nudgePage->transform(), {0, 150}, 460, lb::Color{0.55f, 0.3f, 1.f, 1.f}, "06.界面/倒计时环");
+  Round("Ring", nudgePage->transform(), {0, 150}, 460, lb::Color{0.55f, 0.3f, 1.f, 1.f}, asset_names::kCountdownRing);
   nudge->flash = Round("Flash", nudgePage->transform(), {0, 150}, 380, lb::Color{1.f, 0.85f, 0.3f, 1.f});
   nudge->value = flow_ui::Label("Offset", nudgePage->transform(), {0, -200}, Signed(StoredOffsetMs()), 80);
   flow_ui::Button("NudgeMinus", nudgePage->transform(), {-260, -420}, {360, 170}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},

@@ -8,6 +8,7 @@
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
 #include "game/ui/ui_list.h"
+#include "game/core/asset_names.h"
 
 void DailyBonusEffect::Start() {
   if (Stored::GetString("loginDays", "1").size() == 1) Play(true);
@@ -47,7 +48,7 @@ void BonusItem::Init(int position) {
   count = Coins(nowDay);
   if (AwardImage) {
     const bool plain = nowDay == 3 || nowDay == 7;
-    AwardImage->SetSprite(plain ? "10.每日签到/金币1" : "10.每日签到/金币" + std::to_string(nowDay));
+    AwardImage->SetSprite(plain ? asset_names::kBonusCoin1 : asset_names::kBonusCoinPrefix + std::to_string(nowDay));
     static const float kScale[8] = {1, 0.9f, 0.9f, 1, 0.9f, 0.68f, 0.58f, 1};
     if (!plain) AwardImage->transform()->SetLocalScale({kScale[nowDay], kScale[nowDay], 1});
   }

@@ -18,6 +18,7 @@
 #include "game/gameplay/tiles.h"
 #include "game/ui/back_pages.h"
 #include "game/ui/ui_list.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ lb::GameObject* MakeCard(lb::Transform* parent) {
   card->DayCountText = flow_ui::Label("DayCountText", body, {0, 110}, "", 72, lb::Color::White(), {200, 90});
   lb::GameObject* award = flow_ui::Box("AwardImage", body, {0, -30}, {170, 170})->gameObject();
   card->AwardImage = award->AddComponent<SpriteSlot>();
-  flow_ui::ShowSlot(card->AwardImage.Get(), "01.主场景/金币");
+  flow_ui::ShowSlot(card->AwardImage.Get(), asset_names::kCoin);
   card->AwardCountText = flow_ui::Label("AwardCountText", body, {0, -170}, "", 60, kGold, {280, 80});
   auto mask = [&](const char* name) {
     lb::GameObject* m = flow_ui::Panel(name, body, {0, 0}, {320, 470}, lb::Color::Hex(0x0b0620, 0.6f), flow_ui::kQuietButtonArt, 40);
@@ -127,7 +128,7 @@ lb::GameObject* MakeMissionCard(lb::Transform* parent, const char* name, lb::Vec
   auto* item = go->AddComponent<ChallengeItem>();
   lb::Transform* t = go->transform();
   item->description = flow_ui::Label("Description", t, {-150, 50}, "", 50, lb::Color::White(), {600, 80});
-  flow_ui::Icon("CoinIcon", t, {-410, -45}, {56, 56}, "01.主场景/金币");
+  flow_ui::Icon("CoinIcon", t, {-410, -45}, {56, 56}, asset_names::kCoin);
   item->awardText = flow_ui::Label("AwardText", t, {-300, -45}, "", 48, kGold, {160, 70});
   lb::RectTransform* back = flow_ui::Bar("ProgressBack", t, {388, 26}, lb::Color{1, 1, 1, 0.15f}, flow_ui::kBarBackArt);
   back->SetAnchoredPosition({270, -45});
@@ -169,8 +170,8 @@ lb::GameObject* MakeRewardCoin(lb::Transform* parent) {
   lb::GameObject* go = lb::GameObject::CreateUI("CoinItem(Clone)", parent);
   go->rectTransform()->SetSizeDelta({80, 80});
   auto* slot = go->AddComponent<SpriteSlot>();
-  slot->SetSprite("01.主场景/金币");
-  flow_ui::ShowSlot(slot, "01.主场景/金币");
+  slot->SetSprite(asset_names::kCoin);
+  flow_ui::ShowSlot(slot, asset_names::kCoin);
   go->AddComponent<lilCoin>();
   return go;
 }
@@ -182,7 +183,7 @@ void BuildEntries(lb::Transform* home, LevelFlow* flow) {
     economy_screens::OpenBonus();
   }, flow_ui::kQuietButtonArt);
   lb::RectTransform* gift = flow_ui::Box("Effect", bonus->transform(), {0, 12}, {96, 96});
-  flow_ui::Icon("Gift", gift, {0, 0}, {96, 96}, "01.主场景/金币");
+  flow_ui::Icon("Gift", gift, {0, 0}, {96, 96}, asset_names::kCoin);
   flow_ui::Label("Caption", bonus->transform(), {0, -55}, Text("Daily Bonus"), 30, lb::Color::White(), {150, 40});
   auto* effect = bonus->AddComponent<DailyBonusEffect>();
   effect->rect = gift;
@@ -190,7 +191,7 @@ void BuildEntries(lb::Transform* home, LevelFlow* flow) {
   lb::GameObject* missions = flow_ui::Button("ChallengeEntry", home, {440, 560}, {150, 150}, kCard, "", [] {
     economy_screens::OpenChallenges();
   }, flow_ui::kQuietButtonArt);
-  flow_ui::Icon("Star", missions->transform(), {0, 12}, {96, 96}, "01.主场景/星星（点亮）");
+  flow_ui::Icon("Star", missions->transform(), {0, 12}, {96, 96}, asset_names::kLitStar);
   flow_ui::Label("Caption", missions->transform(), {0, -55}, Text("Missions"), 30, lb::Color::White(), {150, 40});
   if (!flow || !flow->CoinText) return;
   // The home counter follows the balance as reward coins land.

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "game/economy/review_service.h"
 #include "game/gameplay/view_slots.h"
+#include "game/core/asset_names.h"
 
 class Settlement;
 
@@ -17,7 +18,7 @@ public:
   static inline RatingPopup* Instance = nullptr;
 
   lb::Ref<lb::GameObject> Popup;
-  std::string OnSprite = "02.结算界面/点亮星星", OffSprite = "01.主场景/未点亮星星";
+  std::string OnSprite = asset_names::kResultsLitStar, OffSprite = asset_names::kUnlitStar;
   std::vector<lb::Ref<SpriteSlot>> StarBtnList;
   lb::Ref<lb::GameObject> CloseBtn, JumpToBtn;
   std::unique_ptr<ReviewService> reviewManager;

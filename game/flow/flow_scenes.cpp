@@ -63,7 +63,7 @@ void BuildRoot() { lb::GameObject::Create("GameRootScene")->AddComponent<GameRoo
 void BuildLoadingHall() {
   lb::RectTransform* canvas = flow_ui::Canvas("LoadingCanvas");
   Panel("Backdrop", canvas, {0, 0}, {1080, 1920}, kBackdrop, flow_ui::kBackdropArt, 0);
-  flow_ui::Icon("TitleGlow", canvas, {0, 300}, {900, 900}, "03.皮肤/1/底圆");
+  flow_ui::Icon("TitleGlow", canvas, {0, 300}, {900, 900}, asset_names::kSkin1BaseCircle);
   Label("Title", canvas, {0, 300}, "lanebeat", 150);
   Label("Tagline", canvas, {0, 170}, "ONE HOP PER BEAT", 44, {0.85f, 0.75f, 1, 1});
   auto* ls = lb::GameObject::CreateUI("LoadingScene", canvas)->AddComponent<LoadingScene>();

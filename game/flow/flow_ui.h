@@ -10,6 +10,7 @@
 #include "engine/core/rect_transform.h"
 #include "engine/render/texture.h"
 #include "game/gameplay/view_slots.h"
+#include "game/core/asset_names.h"
 
 namespace flow_ui {
 
@@ -26,10 +27,10 @@ void ShowSlot(SpriteSlot* slot, const std::string& fallback = {});
 lb::GameObject* Icon(const char* name, lb::Transform* parent, lb::Vector2 pos, lb::Vector2 size, const std::string& sprite);
 
 // Pictures of the flow screens.
-inline const char* const kButtonArt = "06.界面/按钮";
-inline const char* const kQuietButtonArt = "06.界面/次按钮";
-inline const char* const kPanelArt = "06.界面/面板";
-inline const char* const kBackdropArt = "01.主场景/背景1";
+inline const char* const kButtonArt = asset_names::kButton;
+inline const char* const kQuietButtonArt = asset_names::kSecondaryButton;
+inline const char* const kPanelArt = asset_names::kPanel;
+inline const char* const kBackdropArt = asset_names::kBackground1;
 
 // A screen-space canvas of the reference size 1080 x 1920.
 lb::RectTransform* Canvas(const char* name, int sortingOrder = 0);
@@ -50,7 +51,7 @@ void OneLine(lb::GameObject* button);
 // A bar that grows to the right from its left edge as its width (size x) changes.
 lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color, const char* art = nullptr,
                        float border = 0);
-inline const char* const kBarBackArt = "01.主场景/进度条";
-inline const char* const kBarFillArt = "01.主场景/进度条填充";
+inline const char* const kBarBackArt = asset_names::kProgressBar;
+inline const char* const kBarFillArt = asset_names::kProgressBarFill;
 
 }  // namespace flow_ui

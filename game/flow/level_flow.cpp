@@ -29,13 +29,14 @@
 #include "game/player/stored_keys.h"
 #include "game/scenes/level_scene.h"
 #include "game/sdk/rl_ads_manager.h"
+#include "game/core/asset_names.h"
 
 
 namespace {
 FlowServices* Catalogue() { return GameManager::Instance()->musicCenter.get(); }
 
-const char* const kPauseArt = "06.界面/暂停";
-const char* const kRingArt = "06.界面/倒计时环";
+const char* const kPauseArt = asset_names::kPauseButton;
+const char* const kRingArt = asset_names::kCountdownRing;
 
 // A veil over the level with a neon card in its middle. The veil only darkens: touches
 // beside the card reach what is under it, as before there was a veil.
@@ -61,7 +62,7 @@ void ShowStarPicture(TextSlot* star) {
   auto drawnText = std::move(star->changed);
   star->changed = [drawnText, imgRef, ref] {
     if (drawnText) drawnText();
-    if (imgRef && ref) imgRef->sprite = flow_ui::Art(ref->text() == "*" ? "02.结算界面/点亮星星" : "01.主场景/未点亮星星");
+    if (imgRef && ref) imgRef->sprite = flow_ui::Art(ref->text() == "*" ? asset_names::kResultsLitStar : asset_names::kUnlitStar);
   };
   star->changed();
 }
@@ -73,7 +74,7 @@ static lb::GameObject* BuildGuide(lb::Transform* home) {
   lb::GameObject* guide = flow_ui::Box("newPlayerPrefab", home, {0, 0}, {1080, 1920})->gameObject();
   for (auto [name, x, dir] : {std::tuple{"ArrowLeft", -150.f, ArrowEffect::left}, std::tuple{"ArrowRight", 150.f, ArrowEffect::right}}) {
     lb::Transform* lane = flow_ui::Box(name, guide->transform(), {x, -170}, {300, 128});
-    lb::GameObject* arrow = flow_ui::Icon("Arrow", lane, {0, 0}, {144, 96}, "07.新手引导/箭头");
+    lb::GameObject* arrow = flow_ui::Icon("Arrow", lane, {0, 0}, {144, 96}, asset_names::kGuideArrow);
     if (dir == ArrowEffect::left) arrow->transform()->SetLocalScale({-1, 1, 1});
     arrow->AddComponent<ArrowEffect>()->Direction = dir;
   }
@@ -81,7 +82,7 @@ static lb::GameObject* BuildGuide(lb::Transform* home) {
   auto* leading = guide->AddComponent<NewPlayerLeading>();
   lb::Transform* tap = flow_ui::Box("Tap", guide->transform(), {0, -430}, {1000, 90});
   flow_ui::Label("GuideLand", tap, {0, 0}, "Guide Land", 44, lb::Color::White(), {760, 80});
-  flow_ui::Icon("Hand", tap, {300, 0}, {96, 96}, "07.新手引导/点击");
+  flow_ui::Icon("Hand", tap, {300, 0}, {96, 96}, asset_names::kGuideTap);
   leading->Tap = tap->gameObject();
   flow_ui::Button("btn", guide->transform(), {0, -720}, {360, 110}, {1, 1, 1, 0.18f}, "Guide Got It", [] {}, flow_ui::kQuietButtonArt);
   guide->SetActive(false);
@@ -116,14 +117,14 @@ void LevelFlow::BuildMainGame() {
   lb::RectTransform* totals = flow_ui::Box("CoinStarGroup", home, {kCoinStarHomeX, 760}, {520, 100});
   totals->gameObject()->AddComponent<lb::CanvasGroup>();
   flow->CoinStarGroup = totals;
-  flow_ui::Icon("CoinIcon", totals, {-200, 0}, {72, 72}, "01.主场景/金币");
-  flow_ui::Icon("StarIcon", totals, {70, 0}, {72, 72}, "01.主场景/星星（点亮）");
+  flow_ui::Icon("CoinIcon", totals, {-200, 0}, {72, 72}, asset_names::kCoin);
+  flow_ui::Icon("StarIcon", totals, {70, 0}, {72, 72}, asset_names::kLitStar);
   flow->CoinText = Label("CoinText", totals, {-80, 0}, "", 56, gold, {160, 90});
   flow->StarText = Label("StarText", totals, {180, 0}, "", 56, gold, {140, 90});
   // The song's cover under its title block (the default picture until the cover arrives).
   flow->coverImage = flow_ui::Box("Cover", home, {0, 170}, {340, 340})->gameObject()->AddComponent<SpriteSlot>();
   flow->coverImage->gameObject()->AddComponent<lb::Image>()->raycastTarget = false;
-  flow_ui::ShowSlot(flow->coverImage.Get(), "歌曲列表/DefaultCover");
+  flow_ui::ShowSlot(flow->coverImage.Get(), asset_names::kDefaultCover);
   flow_ui::Breathe(Label("Hint", home, {0, -560}, "DRAG TO PLAY", 72)->gameObject());
   flow->newPlayerPrefab = BuildGuide(home);
 
@@ -143,7 +144,7 @@ void LevelFlow::BuildMainGame() {
 
   lb::Transform* missCard = nullptr;
   lb::GameObject* miss = Overlay("misspanel", ui, {900, 800}, missCard);
-  flow_ui::Icon("Heart", missCard, {0, 400}, {150, 150}, "01.主场景/生命");
+  flow_ui::Icon("Heart", missCard, {0, 400}, {150, 150}, asset_names::kLife);
   Label("ReviveTitle", missCard, {0, 250}, "CONTINUE?", 84);
   if (auto ringArt = flow_ui::Art(kRingArt)) {
     auto* back = flow_ui::Box("RingBack", missCard, {0, 60}, {250, 250})->gameObject()->AddComponent<lb::Image>();
@@ -310,7 +311,7 @@ void LevelFlow::SetMusicInfo() {
   const int best = Catalogue() ? Catalogue()->StarNum(sliders()->musicId) : 0;
   starlist.clear();
   for (int i = 0; i < 3; ++i) {
-    starlist.emplace_back(i < best ? "02.结算界面/点亮星星" : "01.主场景/未点亮星星", i < best ? 0.8f : 1.f);
+    starlist.emplace_back(i < best ? asset_names::kResultsLitStar : asset_names::kUnlitStar, i < best ? 0.8f : 1.f);
     if (i < static_cast<int>(starTexts.size()) && starTexts[static_cast<size_t>(i)])
       starTexts[static_cast<size_t>(i)]->SetText(i < best ? "*" : "-");
   }

@@ -19,6 +19,7 @@
 #include "game/player/period_scores.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
+#include "game/core/asset_names.h"
 
 // Becomes RatingPopup.Show; until it exists the popup closes at once.
 std::function<void(Settlement*)> Settlement::OpenRatingPopup = [](Settlement* s) { s->AfterCheckReview(); };
@@ -244,7 +245,7 @@ void Settlement::AfterCheckReview() {
   const LevelOutcome& level = LevelOutcome::last;
   FlowServices* cat = Catalogue();
   if (cat) {
-    cat->PlayOneShot(level.if_success ? "胜利结算" : "失败结算", 2);
+    cat->PlayOneShot(level.if_success ? asset_names::kSoundVictory : asset_names::kSoundFailure, 2);
     static const char* kStarSounds[] = {"oneStar", "twoStar", "threeStar"};
     if (level.starcount > 0) cat->PlayOneShot(kStarSounds[std::min(level.starcount, 3) - 1], 0.5f);
   }

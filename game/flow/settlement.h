@@ -13,6 +13,7 @@
 #include "game/flow/award_manager.h"
 #include "game/gameplay/view_slots.h"
 #include "engine/core/static_reset.h"
+#include "game/core/asset_names.h"
 
 class Settlement : public lb::Component {
 public:
@@ -32,7 +33,7 @@ public:
   lb::Ref<TextSlot> RecordText, Points, PerfectCount, GreatCount, CoinText, Coin, Star;
   lb::Ref<lb::GameObject> Stars;
   std::vector<lb::Ref<SpriteSlot>> starImages;
-  std::string sprite = "02.结算界面/点亮星星";
+  std::string sprite = asset_names::kResultsLitStar;
   std::vector<lb::Ref<EffectSlot>> starParticles;
   // The main button: PlayNext after a win, PlayAgain after a loss.
   void (Settlement::*nextBtn)() = nullptr;

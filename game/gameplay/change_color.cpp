@@ -3,6 +3,7 @@
 #include "engine/core/transform.h"
 #include "engine/tween/shortcuts.h"
 #include "game/gameplay/point_count.h"
+#include "game/core/asset_names.h"
 
 
 void ChangeColor::Awake() { Instance = this; }
@@ -71,10 +72,10 @@ void ChangeColor::ChangeBG() {
   }
   ChangeLine(nowindex);
   for (auto* e : {Effect1.Get(), Effect2.Get()})
-    if (e) e->SetSprite(SkinLook::Sprite("扩散圆"));
-  if (ClimaxbgCircle) ClimaxbgCircle->SetSprite(SkinLook::Sprite("底圆"));
+    if (e) e->SetSprite(SkinLook::Sprite(asset_names::kSpreadCircle));
+  if (ClimaxbgCircle) ClimaxbgCircle->SetSprite(SkinLook::Sprite(asset_names::kBaseCircle));
   for (auto* e : {side1.Get(), side2.Get()})
-    if (e) e->SetSprite(SkinLook::Sprite("两边光"));
+    if (e) e->SetSprite(SkinLook::Sprite(asset_names::kSideLight));
 }
 
 void ChangeColor::ChangeLine(int32_t idx) {

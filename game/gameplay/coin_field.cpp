@@ -4,6 +4,7 @@
 #include "game/core/object_pool.h"
 #include "game/gameplay/sliders.h"
 #include "game/gameplay/track_builder.h"
+#include "game/core/asset_names.h"
 
 void CoinField::LandFlights() {
   auto flights = std::move(coinFlights);
@@ -15,13 +16,13 @@ lb::Routine CoinField::CreatingCoin(Sliders& s, TrackBuilder& track) {
   bool first = true;
   for (int r = 0; r < 10; ++r) {
     for (size_t lane = 0; lane < 4 && lane < s.raceLine.size(); ++lane) {
-      lb::GameObject* go = ObjectPool::Instance()->GetInPool("金币(Clone)");
+      lb::GameObject* go = ObjectPool::Instance()->GetInPool(asset_names::kCoinClone);
       if (go) {
         go->transform()->SetParent(s.coin.Get(), false);
         go->SetActive(true);
       } else {
-        go = s.coinPrefab ? s.coinPrefab(s.coin.Get()) : lb::GameObject::Create("金币(Clone)", s.coin.Get());
-        go->SetName("金币(Clone)");
+        go = s.coinPrefab ? s.coinPrefab(s.coin.Get()) : lb::GameObject::Create(asset_names::kCoinClone, s.coin.Get());
+        go->SetName(asset_names::kCoinClone);
       }
       PlaceTeleported(go, {s.raceLine[lane].x, row, -3});
       track.SleepCoin(go, row);

@@ -7,6 +7,7 @@
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/sliders.h"
 #include "game/gameplay/tiles.h"
+#include "game/core/asset_names.h"
 
 void Sliders::SetRewardCounter(lb::Transform* canvas, lb::Transform* counter, Prefab coinTemplate) {
   rewardCoinPrefab_ = std::move(coinTemplate);
@@ -38,7 +39,7 @@ void Sliders::ShowCoins(int amount) {
     lb::Sequence seq = lb::Tweens::NewSequence();
     seq.AppendInterval(delay);
     seq.AppendCallback([self, i] {
-      if (self && i % 3 == 0 && self->playSound) self->playSound("金币出现", 1);
+      if (self && i % 3 == 0 && self->playSound) self->playSound(asset_names::kSoundCoinAppear, 1);
     });
     seq.Append(lb::DOScale(go->transform(), lb::Vector3{1, 1, 0}, 0.1f));
     if (auto* img = go->GetComponent<SpriteSlot>()) {
@@ -58,8 +59,8 @@ void Sliders::ShowCoins(int amount) {
       }
       if (coinRef) ObjectPool::Instance()->PutInPool(coinRef.Get());
       if (self && self->playSound) {
-        self->playSound("金币获得", 0.5f);
-        self->playSound("金币收集", 0.5f);
+        self->playSound(asset_names::kSoundCoinGain, 0.5f);
+        self->playSound(asset_names::kSoundCoinCollect, 0.5f);
       }
     });
     rewardFlights_.erase(std::remove_if(rewardFlights_.begin(), rewardFlights_.end(), [](const lb::Sequence& f) { return !f.IsActive(); }),

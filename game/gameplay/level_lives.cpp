@@ -6,6 +6,7 @@
 #include "game/gameplay/level_panels.h"
 #include "game/gameplay/sliders.h"
 #include "game/sdk/rl_ads_manager.h"
+#include "game/core/asset_names.h"
 
 void LevelLives::LoseLife() {
   if (life >= 1) {
@@ -37,7 +38,7 @@ void LevelLives::OpenReviveOffer() {
   misspanel->SetActive(true);
   lb::DOScale(misspanel->transform(), 1.f, 0.1f).SetEase(lb::Ease::Linear);
   s_.if_success_ = false;
-  if (s_.playSound) s_.playSound("复活倒计时", 0.5f);
+  if (s_.playSound) s_.playSound(asset_names::kSoundReviveCountdown, 0.5f);
 }
 void LevelLives::ReviveButton() {
   if (!misspanel || !misspanel->activeSelf()) return;

@@ -12,6 +12,7 @@
 #include "game/gameplay/ball.h"
 #include "game/gameplay/show_fps.h"
 #include "game/gameplay/sliders.h"
+#include "game/core/asset_names.h"
 
 int SkinLook::variant = 1;
 
@@ -126,8 +127,8 @@ void StarLine::Init() {
   stars = {star1, star2, star3};
   starImgs.clear();
   for (auto& s : stars) starImgs.emplace_back(s ? s->gameObject()->GetComponent<SpriteSlot>() : nullptr);
-  star = "01.主场景/星星（点亮）";
-  unstar = "01.主场景/未点亮星星";
+  star = asset_names::kLitStar;
+  unstar = asset_names::kUnlitStar;
   speed = 0;
 }
 

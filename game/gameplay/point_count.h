@@ -13,11 +13,12 @@
 #include "engine/tween/tween.h"
 #include "game/core/mono_singleton.h"
 #include "game/gameplay/view_slots.h"
+#include "game/core/asset_names.h"
 
 // The background variant (1, 2, ...) whose grade and effect sprites the level shows.
 struct SkinLook {
   static int variant;
-  static std::string Sprite(const char* name) { return "03.皮肤/" + std::to_string(variant) + "/" + name; }
+  static std::string Sprite(const char* name) { return asset_names::SkinSprite(variant, name); }
 };
 
 class PointCount : public lb::Component {

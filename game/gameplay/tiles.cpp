@@ -11,6 +11,7 @@
 #include "game/gameplay/ball.h"
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/sliders.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -313,8 +314,8 @@ void CoinClickOn::OnTriggerEnter(lb::Collider* other) {
   if (!other || !other->gameObject()->CompareTag("Player")) return;
   gameObject()->SetActive(false);
   if (Sliders::sliders && Sliders::sliders->playSound) {
-    Sliders::sliders->playSound("金币获得", 0.5f);
-    Sliders::sliders->playSound("金币收集", 0.5f);
+    Sliders::sliders->playSound(asset_names::kSoundCoinGain, 0.5f);
+    Sliders::sliders->playSound(asset_names::kSoundCoinCollect, 0.5f);
   }
   CoinEffect();
 }

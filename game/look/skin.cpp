@@ -6,10 +6,11 @@
 #include "game/flow/game_manager.h"
 #include "game/sdk/rl_ads_manager.h"
 #include "game/tables/all_tables.h"
+#include "game/core/asset_names.h"
 
 namespace {
 const lb::Color kCard = lb::Color::Hex(0x3b2a7a), kPick = lb::Color::Hex(0xff4fa3), kTitle = lb::Color::Hex(0xfff3b0);
-constexpr const char* kDefaultBall = "01.主场景/球面";
+constexpr const char* kDefaultBall = asset_names::kBallSurface;
 
 void ApplyToBall(EnumSkinType s) {
   if (PlayerCenter::ApplyBallSkin) PlayerCenter::ApplyBallSkin(s);

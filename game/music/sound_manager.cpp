@@ -10,14 +10,11 @@
 #include "engine/ui/selectable.h"
 #include "game/music/addressable_helper.h"
 #include "game/music/asset_decoders.h"
+#include "game/core/asset_names.h"
 
 const char* SoundName(EnumSoundName sound) {
-  static const char* const names[kSoundNameCount] = {"返回按钮", "复活倒计时", "大功能切换", "小分页切换", "oneStar",
-                                                     "twoStar", "threeStar", "按钮点击", "获得奖励", "胜利结算",
-                                                     "失败结算", "金币收集", "金币获得", "金币出现", "奖励进度积累",
-                                                     "绿点点亮叮"};
   const int i = static_cast<int>(sound);
-  return i >= 0 && i < kSoundNameCount ? names[i] : "";
+  return i >= 0 && i < kSoundNameCount ? asset_names::kSounds[i].key : "";
 }
 
 lb::AudioClipPtr ClipData::Load(const std::string& name) const {

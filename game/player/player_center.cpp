@@ -9,6 +9,7 @@
 #include "game/sdk/rl_ads_manager.h"
 #include "game/player/period_scores.h"
 #include "game/player/stored_keys.h"
+#include "game/core/asset_names.h"
 
 using namespace std::chrono;
 
@@ -32,13 +33,12 @@ EnumSkinType SkinTypeFromName(const std::string& name) {
 
 SkinInfo SkinInfo::GetSkin(EnumSkinType, int variant) {
   // The sprites follow the background variant only; every skin shares them.
-  std::string base = "03.皮肤/" + std::to_string(variant) + "/";
   SkinInfo s;
-  s.great = base + "great";
-  s.perfect = base + "perfect";
-  s.spreadCircle = base + "扩散圆";
-  s.climaxBgCircle = base + "底圆";
-  s.climaxSideLight = base + "两边光";
+  s.great = asset_names::SkinSprite(variant, "great");
+  s.perfect = asset_names::SkinSprite(variant, "perfect");
+  s.spreadCircle = asset_names::SkinSprite(variant, asset_names::kSpreadCircle);
+  s.climaxBgCircle = asset_names::SkinSprite(variant, asset_names::kBaseCircle);
+  s.climaxSideLight = asset_names::SkinSprite(variant, asset_names::kSideLight);
   s.itemName = std::to_string(variant);
   return s;
 }
@@ -191,7 +191,7 @@ void PlayerCenter::ClearPoint() {
 }
 
 std::string PlayerCenter::SkinTexture(EnumSkinType skin) {
-  return skin == EnumSkinType::DefaultSkin ? std::string() : std::string("03.皮肤/球/") + SkinTypeName(skin);
+  return skin == EnumSkinType::DefaultSkin ? std::string() : std::string(asset_names::kSkinBallFolder) + SkinTypeName(skin);
 }
 
 void PlayerCenter::SetSkin(EnumSkinType s) {

@@ -26,6 +26,7 @@
 #include "game/gameplay/tiles.h"
 #include "game/gameplay/view_slots.h"
 #include "game/scenes/scene_triggers.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ GameObject* LongPart(Transform* frame, GameObject* root, const char* name, bool 
   DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
   auto* tint = p->AddComponent<Tinted>();
   tint->SetColor(blue);
-  Bind(tint, "01.主场景/长方块");
+  Bind(tint, asset_names::kLongTile);
   auto* click = p->AddComponent<ClickOn>();
   click->tint = tint;
   click->ifRoll = roll;
@@ -199,7 +200,7 @@ GameObject* MakeLong(Transform* parent) {
   GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, kSurface + 1 - 0.03f - kLongRest}, {3.4f, 1, 0.05f}, {1, 1, 1, 1});
   manager->pressImg = fill->transform();
   manager->pressImgTint = fill->AddComponent<Tinted>();
-  Bind(manager->pressImgTint.Get(), "01.主场景/长方块填充");
+  Bind(manager->pressImgTint.Get(), asset_names::kLongTileFill);
   GameObject* mask = GameObject::Create("pressMask", frame->transform());
   manager->pressMask = mask->transform();
   manager->pressMaskTint = mask->AddComponent<Tinted>();
@@ -227,12 +228,12 @@ GameObject* MakeLong(Transform* parent) {
 
 GameObject* MakeCoin(Transform* parent) {
   // A gold disc standing on the lane, facing the ball; the volume is 3 units on a side.
-  GameObject* go = Box("金币(Clone)", parent, {0, 0, 0}, {1.8f, 0.25f, 1.8f}, {1, 0.82f, 0.25f, 1});
+  GameObject* go = Box(asset_names::kCoinClone, parent, {0, 0, 0}, {1.8f, 0.25f, 1.8f}, {1, 0.82f, 0.25f, 1});
   go->SetTag("Coin");
   Trigger(go, {0, 0, 0}, {3 / 1.8f, 3 / 0.25f, 3 / 1.8f});
   auto* tint = go->AddComponent<Tinted>();
   tint->SetColor({1, 0.82f, 0.25f, 1});
-  Bind(tint, "01.主场景/金币");
+  Bind(tint, asset_names::kCoin);
   go->AddComponent<CoinClickOn>();
   return go;
 }
@@ -241,7 +242,7 @@ GameObject* MakeLilCoin(Transform* parent) {
   GameObject* go = GameObject::CreateUI("CoinItem(Clone)", parent);
   go->rectTransform()->SetSizeDelta({80, 80});
   auto* img = go->AddComponent<SpriteSlot>();
-  img->SetSprite("01.主场景/金币");
+  img->SetSprite(asset_names::kCoin);
   go->AddComponent<lilCoin>();
   return go;
 }
@@ -329,7 +330,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     GameObject* art = floor;
     auto* artTint = art->AddComponent<Tinted>();
     artTint->SetColor({0.55f, 0.45f, 0.95f, 0.85f});
-    Bind(artTint, "01.主场景/跑道");
+    Bind(artTint, asset_names::kTrack);
 
     // The lit plane slides along the track, so it sits in a frame whose Z is the track.
     GameObject* lightFrame = GameObject::Create("LightFrame", L);
@@ -344,7 +345,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
 
     GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, kFloorZ - 0.12f}, {5.8f, 2, 0.05f}, {1, 1, 1, 0.6f});
     // A soft glow, not a flat strip across the lanes.
-    if (auto* r = head->GetComponent<lb::MeshRenderer>()) r->material()->mainTexture = Art("06.界面/跑道头光");
+    if (auto* r = head->GetComponent<lb::MeshRenderer>()) r->material()->mainTexture = Art(asset_names::kLaneHeadGlow);
     head->SetActive(false);
     heads.emplace_back(head);
 
@@ -373,7 +374,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   std::vector<lb::Ref<SpriteSlot>> bgs;
   for (int i = 0; i < 2; ++i) {
     bgs.emplace_back(VariantQuad("Bg" + std::to_string(i + 1), {0, 40, 330.f - static_cast<float>(i)},
-                                 {560, 560 * 16.f / 9.f, 1}, i == 0 ? "01.主场景/背景1" : "01.主场景/背景2",
+                                 {560, 560 * 16.f / 9.f, 1}, i == 0 ? asset_names::kBackground1 : asset_names::kBackground2,
                                  i == 0 ? 1.f : 0.f, [](lb::MeshRenderer& r, const SpriteSlot& slot) {
                                    r.sortingOrder = slot.order();
                                    r.SetEnabled(slot.enabled());
@@ -391,7 +392,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   ballGo->transform()->SetLocalScale({2 * kBallRadius / 1.59f, 2 * kBallRadius / 1.59f, 2 * kBallRadius / 1.59f});
   lb::Component* sphere = level_triggers::Ball(ballGo, 0.5f);
   auto* ballTint = ballGo->AddComponent<Tinted>();
-  Bind(ballTint, "01.主场景/球面");
+  Bind(ballTint, asset_names::kBallSurface);
   GameObject* trail = Box("Trail", carrier->transform(), {0, -1.8f, 0.55f}, {0.4f, 2.2f, 0.02f}, {0.85f, 0.75f, 1, 0.35f});
   trail->SetActive(false);
 
@@ -423,7 +424,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   GameObject* coinCounter = GameObject::CreateUI("coincount", U);
   coinCounter->rectTransform()->SetAnchoredPosition({380, 860});
   coinCounter->SetActive(false);
-  UiImage("CoinIcon", coinCounter->transform(), {-70, 0}, {70, 70}, "01.主场景/金币");
+  UiImage("CoinIcon", coinCounter->transform(), {-70, 0}, {70, 70}, asset_names::kCoin);
   TextSlot* coinText = UiText("CoinText", coinCounter->transform(), {40, 0}, 60);
   coinText->SetText("0");
 
@@ -434,24 +435,24 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   barRt->SetAnchoredPosition({50, 880});
   barRt->SetSizeDelta({600, 36});
   auto* barImg = bar->AddComponent<SpriteSlot>();
-  barImg->SetSprite("01.主场景/进度条");
+  barImg->SetSprite(asset_names::kProgressBar);
   BindImage(barImg);
   auto* starLine = bar->AddComponent<StarLine>();
   starLine->selfRt = barRt;
   const lb::Vector2 left{0, 0.5f};
-  SpriteSlot* fill = UiImage("Line", bar->transform(), {0, 0}, {3, 36}, "01.主场景/进度条填充", left);
+  SpriteSlot* fill = UiImage("Line", bar->transform(), {0, 0}, {3, 36}, asset_names::kProgressBarFill, left);
   fill->gameObject()->rectTransform()->SetPivot({0, 0.5f});
   starLine->line = fill->gameObject()->rectTransform();
-  SpriteSlot* marker = UiImage("MovingPoint", bar->transform(), {0, 0}, {24, 48}, "01.主场景/星星（点亮）", left);
+  SpriteSlot* marker = UiImage("MovingPoint", bar->transform(), {0, 0}, {24, 48}, asset_names::kLitStar, left);
   starLine->movingpoint = marker->gameObject()->rectTransform();
   lb::Ref<lb::RectTransform>* marks[3] = {&starLine->star1, &starLine->star2, &starLine->star3};
   for (int i = 0; i < 3; ++i) {
-    SpriteSlot* s = UiImage("Star", bar->transform(), {600 * kStarThresholds[i], 0}, {64, 64}, "01.主场景/未点亮星星", left);
+    SpriteSlot* s = UiImage("Star", bar->transform(), {600 * kStarThresholds[i], 0}, {64, 64}, asset_names::kUnlitStar, left);
     *marks[i] = s->gameObject()->rectTransform();
   }
   std::vector<lb::Ref<SpriteSlot>> lives;
   for (int i = 0; i < 3; ++i)
-    lives.emplace_back(UiImage("Life", U, {-440.f + 75.f * static_cast<float>(i), 880}, {64, 64}, "01.主场景/生命"));
+    lives.emplace_back(UiImage("Life", U, {-440.f + 75.f * static_cast<float>(i), 880}, {64, 64}, asset_names::kLife));
   std::vector<lb::Ref<Tinted>> sideLights;
   for (int i = 0; i < 2; ++i) {
     GameObject* side = GameObject::CreateUI(i == 0 ? "MissLeft" : "MissRight", U);
@@ -460,7 +461,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     auto* t = side->AddComponent<Tinted>();
     auto* img = side->AddComponent<lb::Image>();
     img->raycastTarget = false;
-    img->sprite = SpriteArt("01.主场景/miss边光");
+    img->sprite = SpriteArt(asset_names::kMissSideLight);
     lb::Ref<lb::Image> imgRef(img);
     lb::Ref<Tinted> tRef(t);
     t->changed = [imgRef, tRef] {
@@ -488,7 +489,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   for (int i = 0; i < 2; ++i) {
     // A glow behind the far end of the track, in the colour of the background variant.
     cc->Circles.emplace_back(VariantQuad("Circle" + std::to_string(i + 1), {0, 60, 320.f - static_cast<float>(i)},
-                                         {300, 300, 1}, i == 0 ? "01.主场景/圆1" : "01.主场景/圆2", i == 0 ? 1.f : 0.f,
+                                         {300, 300, 1}, i == 0 ? asset_names::kCircle1 : asset_names::kCircle2, i == 0 ? 1.f : 0.f,
                                          [](lb::MeshRenderer& r, const SpriteSlot& slot) {
                                            r.SetEnabled(slot.color().a > 0.001f);
                                          }));
@@ -544,9 +545,9 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   ss.coincount = coinCounter->rectTransform();
   ss.lifeItems = lives;
   lb::Transform* topT = top->transform();
-  ss.lightPrefab = [](Transform* parent) { return MakeTile(parent, "LightSlider", 5.4f, {0.85f, 0.8f, 1, 1}, "01.主场景/方块"); };
+  ss.lightPrefab = [](Transform* parent) { return MakeTile(parent, "LightSlider", 5.4f, {0.85f, 0.8f, 1, 1}, asset_names::kTile); };
   ss.heavyPrefab = [](Transform* parent) {
-    GameObject* go = MakeTile(parent, "HeavySlider", 11.4f, {1, 0.6f, 0.9f, 1}, "01.主场景/重方块");
+    GameObject* go = MakeTile(parent, "HeavySlider", 11.4f, {1, 0.6f, 0.9f, 1}, asset_names::kHeavyTile);
     go->transform()->SetLocalPosition({0, 0, -1});
     return go;
   };

@@ -15,6 +15,7 @@
 #include "game/sdk/rl_ads_manager.h"
 #include "game/ui/hall_style.h"
 #include "game/ui/music_list.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ void Show(const lb::Ref<lb::GameObject>& go, bool on) { hall_style::Show(go.Get(
 template <typename C> void Show(const lb::Ref<C>& c, bool on) { hall_style::Show(c ? c->gameObject() : nullptr, on); }
 template <typename C> bool Shown(const lb::Ref<C>& c) { return c && c->gameObject()->activeSelf(); }
 
-const char* const kLitStar = "02.结算界面/点亮星星";
-const char* const kUnlitStar = "04.歌曲列表/未点亮星星";
-const char* const kDefaultCover = "歌曲列表/DefaultCover";
+const char* const kLitStar = asset_names::kResultsLitStar;
+const char* const kUnlitStar = asset_names::kListUnlitStar;
+const char* const kDefaultCover = asset_names::kDefaultCover;
 
 }  // namespace
 
@@ -75,7 +76,7 @@ lb::GameObject* MusicUIItem::Create(lb::Transform* parent) {
   row->btnplay = btn->AddComponent<lb::Button>();
   auto* arrow = flow_ui::Label("Label", btn->transform(), {6, 0}, "▶", 64, {1, 1, 1, 0.85f}, {150, 150});
   arrow->GetComponent<lb::Text>()->raycastTarget = false;
-  lb::GameObject* classic = flow_ui::Icon("classicTexture", t, {-440, 62}, {84, 36}, "04.歌曲列表/classic");
+  lb::GameObject* classic = flow_ui::Icon("classicTexture", t, {-440, 62}, {84, 36}, asset_names::kListClassic);
   row->classicTexture = classic;
 
   // Title, artist.
@@ -176,7 +177,7 @@ void MusicUIItem::Init(const MusicInfoPtr& info, const std::string& sceneName, l
     Show(Addtional, true);
     // A group without a badge picture of its own (the player's "My songs") wears the quiet
     // pill instead of a blank white box.
-    const std::string art = "04.歌曲列表/" + info->ex_state;
+    const std::string art = asset_names::kSongListFolder + info->ex_state;
     const bool own = !flow_ui::DrawsPictures() || flow_ui::Art(art);
     Addtional->SetSprite(own ? art : flow_ui::kQuietButtonArt);
     if (auto* img = Addtional->GetComponent<lb::Image>(); own && img && img->sprite) img->SetNativeSize();

@@ -9,6 +9,7 @@
 #include "game/ui/hall_style.h"
 #include "game/ui/music_list.h"
 #include "game/ui/music_ui_item.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void SearchList::StartSearch() {
   if (search) return;
   RLAdsManager::Instance()->DotEvent("UE", "view_show", "搜索");
   GameManager* gm = GameManager::Instance();
-  if (gm && gm->musicCenter) gm->musicCenter->PlayOneShot("小分页切换", 0.5f);
+  if (gm && gm->musicCenter) gm->musicCenter->PlayOneShot(asset_names::kSoundSmallSwitch, 0.5f);
   search = true;
   Show(mainList, false);
   Show(returnBtn, false);

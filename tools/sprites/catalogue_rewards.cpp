@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -53,13 +54,13 @@ void Medal(cairo_t* cr, int w, int h) {
   Label(cr, digits[Rank - 1], w / 2.0, h * 0.62, w * 0.4, h * 0.36, 1, 1, 1);
 }
 
-LB_SPRITE("10.每日签到/金币1", 160, 160, CoinPile<1>);
-LB_SPRITE("10.每日签到/金币2", 160, 160, CoinPile<2>);
-LB_SPRITE("10.每日签到/金币4", 160, 160, CoinPile<3>);
-LB_SPRITE("10.每日签到/金币5", 160, 160, CoinPile<5>);
-LB_SPRITE("10.每日签到/金币6", 160, 160, CoinPile<6>);
-LB_SPRITE("05.排行榜/rank1", 96, 120, Medal<1>);
-LB_SPRITE("05.排行榜/rank2", 96, 120, Medal<2>);
-LB_SPRITE("05.排行榜/rank3", 96, 120, Medal<3>);
+LB_SPRITE(asset_names::kBonusCoin1, 160, 160, CoinPile<1>);
+LB_SPRITE(std::string(asset_names::kBonusCoinPrefix) + "2", 160, 160, CoinPile<2>);
+LB_SPRITE(std::string(asset_names::kBonusCoinPrefix) + "4", 160, 160, CoinPile<3>);
+LB_SPRITE(std::string(asset_names::kBonusCoinPrefix) + "5", 160, 160, CoinPile<5>);
+LB_SPRITE(std::string(asset_names::kBonusCoinPrefix) + "6", 160, 160, CoinPile<6>);
+LB_SPRITE(std::string(asset_names::kMedalPrefix) + "1", 96, 120, Medal<1>);
+LB_SPRITE(std::string(asset_names::kMedalPrefix) + "2", 96, 120, Medal<2>);
+LB_SPRITE(std::string(asset_names::kMedalPrefix) + "3", 96, 120, Medal<3>);
 
 }  // namespace

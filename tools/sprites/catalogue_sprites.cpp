@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -105,12 +106,12 @@ void Soccer(cairo_t* cr, int w, int h) {
     }
 }
 
-LB_SPRITE("歌曲列表/DefaultCover", 256, 256, DefaultCover);
-LB_SPRITE("04.歌曲列表/未点亮星星", 64, 64, ListStar);
-LB_SPRITE("04.歌曲列表/new", 120, 48, NewBadge);
-LB_SPRITE("04.歌曲列表/hot", 120, 48, HotBadge);
-LB_SPRITE("04.歌曲列表/classic", 120, 48, ClassicBadge);
-LB_SPRITE("03.皮肤/球/Basketball", 512, 256, Basketball);
-LB_SPRITE("03.皮肤/球/Soccer", 512, 256, Soccer);
+LB_SPRITE(asset_names::kDefaultCover, 256, 256, DefaultCover);
+LB_SPRITE(asset_names::kListUnlitStar, 64, 64, ListStar);
+LB_SPRITE(std::string(asset_names::kSongListFolder) + "new", 120, 48, NewBadge);
+LB_SPRITE(std::string(asset_names::kSongListFolder) + "hot", 120, 48, HotBadge);
+LB_SPRITE(asset_names::kListClassic, 120, 48, ClassicBadge);
+LB_SPRITE(std::string(asset_names::kSkinBallFolder) + "Basketball", 512, 256, Basketball);
+LB_SPRITE(std::string(asset_names::kSkinBallFolder) + "Soccer", 512, 256, Soccer);
 
 }  // namespace

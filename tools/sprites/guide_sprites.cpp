@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -39,5 +40,5 @@ void TapHand(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-LB_SPRITE("07.新手引导/箭头", 192, 128, Arrow);
-LB_SPRITE("07.新手引导/点击", 192, 192, TapHand);
+LB_SPRITE(asset_names::kGuideArrow, 192, 128, Arrow);
+LB_SPRITE(asset_names::kGuideTap, 192, 192, TapHand);

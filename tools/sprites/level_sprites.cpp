@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -256,41 +257,41 @@ void BarFill(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-LB_SPRITE("01.主场景/星星（点亮）", 96, 96, LitStar);
-LB_SPRITE("01.主场景/未点亮星星", 96, 96, UnlitStar);
-LB_SPRITE("02.结算界面/点亮星星", 128, 128, LitStar);
+LB_SPRITE(asset_names::kLitStar, 96, 96, LitStar);
+LB_SPRITE(asset_names::kUnlitStar, 96, 96, UnlitStar);
+LB_SPRITE(asset_names::kResultsLitStar, 128, 128, LitStar);
 
-LB_SPRITE("03.皮肤/1/perfect", 420, 120, Perfect<1>);
-LB_SPRITE("03.皮肤/1/great", 320, 110, Great<1>);
-LB_SPRITE("03.皮肤/1/扩散圆", 256, 256, SpreadCircle<1>);
-LB_SPRITE("03.皮肤/1/底圆", 256, 256, BottomCircle<1>);
-LB_SPRITE("03.皮肤/1/两边光", 64, 512, SideLight<1>);
-LB_SPRITE("03.皮肤/2/perfect", 420, 120, Perfect<2>);
-LB_SPRITE("03.皮肤/2/great", 320, 110, Great<2>);
-LB_SPRITE("03.皮肤/2/扩散圆", 256, 256, SpreadCircle<2>);
-LB_SPRITE("03.皮肤/2/底圆", 256, 256, BottomCircle<2>);
-LB_SPRITE("03.皮肤/2/两边光", 64, 512, SideLight<2>);
-LB_SPRITE("03.皮肤/3/perfect", 420, 120, Perfect<3>);
-LB_SPRITE("03.皮肤/3/great", 320, 110, Great<3>);
-LB_SPRITE("03.皮肤/3/扩散圆", 256, 256, SpreadCircle<3>);
-LB_SPRITE("03.皮肤/3/底圆", 256, 256, BottomCircle<3>);
-LB_SPRITE("03.皮肤/3/两边光", 64, 512, SideLight<3>);
+LB_SPRITE(asset_names::SkinSprite(1, "perfect"), 420, 120, Perfect<1>);
+LB_SPRITE(asset_names::SkinSprite(1, "great"), 320, 110, Great<1>);
+LB_SPRITE(asset_names::SkinSprite(1, asset_names::kSpreadCircle), 256, 256, SpreadCircle<1>);
+LB_SPRITE(asset_names::kSkin1BaseCircle, 256, 256, BottomCircle<1>);
+LB_SPRITE(asset_names::SkinSprite(1, asset_names::kSideLight), 64, 512, SideLight<1>);
+LB_SPRITE(asset_names::SkinSprite(2, "perfect"), 420, 120, Perfect<2>);
+LB_SPRITE(asset_names::SkinSprite(2, "great"), 320, 110, Great<2>);
+LB_SPRITE(asset_names::SkinSprite(2, asset_names::kSpreadCircle), 256, 256, SpreadCircle<2>);
+LB_SPRITE(asset_names::SkinSprite(2, asset_names::kBaseCircle), 256, 256, BottomCircle<2>);
+LB_SPRITE(asset_names::SkinSprite(2, asset_names::kSideLight), 64, 512, SideLight<2>);
+LB_SPRITE(asset_names::SkinSprite(3, "perfect"), 420, 120, Perfect<3>);
+LB_SPRITE(asset_names::SkinSprite(3, "great"), 320, 110, Great<3>);
+LB_SPRITE(asset_names::SkinSprite(3, asset_names::kSpreadCircle), 256, 256, SpreadCircle<3>);
+LB_SPRITE(asset_names::SkinSprite(3, asset_names::kBaseCircle), 256, 256, BottomCircle<3>);
+LB_SPRITE(asset_names::SkinSprite(3, asset_names::kSideLight), 64, 512, SideLight<3>);
 
-LB_SPRITE("01.主场景/跑道", 128, 512, Lane);
-LB_SPRITE("01.主场景/跑道线", 16, 512, LaneLine);
-LB_SPRITE("01.主场景/方块", 128, 128, LightTile);
-LB_SPRITE("01.主场景/重方块", 128, 128, HeavyTile);
-LB_SPRITE("01.主场景/长方块", 128, 128, LongTile);
-LB_SPRITE("01.主场景/长方块填充", 64, 256, LongFill);
-LB_SPRITE("01.主场景/金币", 128, 128, Coin);
-LB_SPRITE("01.主场景/球", 128, 128, Ball);
-LB_SPRITE("01.主场景/拖尾", 64, 256, Trail);
-LB_SPRITE("01.主场景/miss", 128, 128, MissTexture);
-LB_SPRITE("01.主场景/miss边光", 96, 512, MissSideLight);
-LB_SPRITE("01.主场景/背景1", 540, 960, Background<1>);
-LB_SPRITE("01.主场景/背景2", 540, 960, Background<2>);
-LB_SPRITE("01.主场景/圆1", 512, 512, Circle<1>);
-LB_SPRITE("01.主场景/圆2", 512, 512, Circle<2>);
-LB_SPRITE("01.主场景/生命", 96, 96, Life);
-LB_SPRITE("01.主场景/进度条", 600, 36, BarBack);
-LB_SPRITE("01.主场景/进度条填充", 600, 36, BarFill);
+LB_SPRITE(asset_names::kTrack, 128, 512, Lane);
+LB_SPRITE(asset_names::kTrackLine, 16, 512, LaneLine);
+LB_SPRITE(asset_names::kTile, 128, 128, LightTile);
+LB_SPRITE(asset_names::kHeavyTile, 128, 128, HeavyTile);
+LB_SPRITE(asset_names::kLongTile, 128, 128, LongTile);
+LB_SPRITE(asset_names::kLongTileFill, 64, 256, LongFill);
+LB_SPRITE(asset_names::kCoin, 128, 128, Coin);
+LB_SPRITE(asset_names::kFlatBall, 128, 128, Ball);
+LB_SPRITE(asset_names::kTrail, 64, 256, Trail);
+LB_SPRITE(asset_names::kMiss, 128, 128, MissTexture);
+LB_SPRITE(asset_names::kMissSideLight, 96, 512, MissSideLight);
+LB_SPRITE(asset_names::kBackground1, 540, 960, Background<1>);
+LB_SPRITE(asset_names::kBackground2, 540, 960, Background<2>);
+LB_SPRITE(asset_names::kCircle1, 512, 512, Circle<1>);
+LB_SPRITE(asset_names::kCircle2, 512, 512, Circle<2>);
+LB_SPRITE(asset_names::kLife, 96, 96, Life);
+LB_SPRITE(asset_names::kProgressBar, 600, 36, BarBack);
+LB_SPRITE(asset_names::kProgressBarFill, 600, 36, BarFill);

@@ -1,6 +1,7 @@
 // The default ball wrapped round its sphere: equirectangular like the skins' balls, so no
 // empty corner of a flat picture shows as a dark bite while it rolls.
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -30,4 +31,4 @@ void BallSurface(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-LB_SPRITE("01.主场景/球面", 512, 256, BallSurface);
+LB_SPRITE(asset_names::kBallSurface, 512, 256, BallSurface);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ void PauseButton(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-LB_SPRITE("06.界面/按钮", 256, 128, PrimaryButton);
-LB_SPRITE("06.界面/次按钮", 256, 128, SecondaryButton);
-LB_SPRITE("06.界面/面板", 256, 256, Panel);
-LB_SPRITE("06.界面/暂停", 128, 128, PauseButton);
+LB_SPRITE(asset_names::kButton, 256, 128, PrimaryButton);
+LB_SPRITE(asset_names::kSecondaryButton, 256, 128, SecondaryButton);
+LB_SPRITE(asset_names::kPanel, 256, 256, Panel);
+LB_SPRITE(asset_names::kPauseButton, 128, 128, PauseButton);
 
 namespace {
 
@@ -95,7 +96,7 @@ void CountdownRing(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-LB_SPRITE("06.界面/倒计时环", 256, 256, CountdownRing);
+LB_SPRITE(asset_names::kCountdownRing, 256, 256, CountdownRing);
 
 namespace {
 
@@ -109,4 +110,4 @@ void LaneHeadGlow(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-LB_SPRITE("06.界面/跑道头光", 128, 128, LaneHeadGlow);
+LB_SPRITE(asset_names::kLaneHeadGlow, 128, 128, LaneHeadGlow);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/sprites/sprite_registry.h"
+#include "game/core/asset_names.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void Framed(cairo_t* cr, int w, int h) {
     body;                                                  \
     Framed(cr, w, h);                                      \
   }                                                        \
-  LB_SPRITE("22排行-切图/国旗/" #code, 96, 64, Flag_##code)
+  LB_SPRITE(std::string(asset_names::kFlagFolder) + #code, 96, 64, Flag_##code)
 
 FLAG(DE, Bands(cr, w, h, false, {kBlack, kRed, kYellow}));
 FLAG(FR, Bands(cr, w, h, true, {kBlue, kWhite, kRed}));
@@ -150,6 +151,6 @@ void Earth(cairo_t* cr, int w, int h) {
   }
   cairo_restore(cr);
 }
-LB_SPRITE("22排行-切图/国旗/Aearth", 64, 64, Earth);
+LB_SPRITE(std::string(asset_names::kFlagFolder) + "Aearth", 64, 64, Earth);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tools/synth/dsp.h"
+#include "game/core/asset_names.h"
 
 namespace lb::synth {
 namespace {
@@ -81,16 +82,16 @@ std::vector<Effect> MakeEffects(int rate) {
     fx.push_back({name, std::move(b)});
   };
   const double C6 = 1046.5, E6 = 1318.5, G6 = 1568.0, C7 = 2093.0;
-  add("返回按钮", 0.18, 0.6f, [&](Buf& b) {
+  add(asset_names::kSoundBack, 0.18, 0.6f, [&](Buf& b) {
     Blip(b, rate, 0, 0.07, 880, 1, 0.3);
     Blip(b, rate, 0.07, 0.1, 587, 1, 0.3);
   });
-  add("复活倒计时", 0.25, 0.7f, [&](Buf& b) {
+  add(asset_names::kSoundReviveCountdown, 0.25, 0.7f, [&](Buf& b) {
     Bell(b, rate, 0, 1200, 0.7, 18);
     Blip(b, rate, 0, 0.03, 2400, 0.3, 0.5);
   });
-  add("大功能切换", 0.4, 0.55f, [&](Buf& b) { Sweep(b, rate, 0, 0.38, 400, 5000, 1); });
-  add("小分页切换", 0.12, 0.5f, [&](Buf& b) {
+  add(asset_names::kSoundBigSwitch, 0.4, 0.55f, [&](Buf& b) { Sweep(b, rate, 0, 0.38, 400, 5000, 1); });
+  add(asset_names::kSoundSmallSwitch, 0.12, 0.5f, [&](Buf& b) {
     for (size_t i = 0; i < b.size(); ++i) {
       double t = static_cast<double>(i) / rate;
       b[i] = static_cast<float>(std::sin(2 * kPi * (900 - 2000 * t) * t) * std::exp(-t * 40));
@@ -107,7 +108,7 @@ std::vector<Effect> MakeEffects(int rate) {
     Bell(b, rate, 0.2, G6, 0.9, 3.5);
     Bell(b, rate, 0.3, C7, 0.5, 3);
   });
-  add("按钮点击", 0.07, 0.6f, [&](Buf& b) {
+  add(asset_names::kSoundButtonClick, 0.07, 0.6f, [&](Buf& b) {
     Noise nz;
     Biquad bp;
     bp.Set(2, 3000, 1.5, rate);
@@ -116,44 +117,44 @@ std::vector<Effect> MakeEffects(int rate) {
       b[i] = static_cast<float>((bp.Next(nz.Next()) * 0.7 + 0.5 * std::sin(2 * kPi * 1500 * t)) * std::exp(-t * 90));
     }
   });
-  add("获得奖励", 1.2, 0.75f, [&](Buf& b) {
+  add(asset_names::kSoundReward, 1.2, 0.75f, [&](Buf& b) {
     const double notes[] = {C6 / 2, E6 / 2, G6 / 2, C6, E6};
     for (int i = 0; i < 5; ++i) Bell(b, rate, i * 0.07, notes[i], 0.8, 3.5);
     Sweep(b, rate, 0.3, 0.8, 3000, 9000, 0.2);
   });
-  add("胜利结算", 2.2, 0.8f, [&](Buf& b) {
+  add(asset_names::kSoundVictory, 2.2, 0.8f, [&](Buf& b) {
     Brass(b, rate, 0.0, 0.14, 523.25, 0.5);
     Brass(b, rate, 0.16, 0.14, 659.25, 0.5);
     Brass(b, rate, 0.32, 0.14, 783.99, 0.5);
     for (double hz : {523.25, 659.25, 783.99, 1046.5}) Brass(b, rate, 0.5, 1.2, hz, 0.3);
     Bell(b, rate, 0.5, C7, 0.3, 2);
   });
-  add("失败结算", 1.8, 0.7f, [&](Buf& b) {
+  add(asset_names::kSoundFailure, 1.8, 0.7f, [&](Buf& b) {
     Brass(b, rate, 0.0, 0.3, 392.0, 0.5);
     Brass(b, rate, 0.35, 0.3, 349.23, 0.5);
     Brass(b, rate, 0.7, 0.3, 311.13, 0.5);
     Brass(b, rate, 1.05, 0.5, 261.63, 0.5);
   });
-  add("金币收集", 0.3, 0.55f, [&](Buf& b) {
+  add(asset_names::kSoundCoinCollect, 0.3, 0.55f, [&](Buf& b) {
     Blip(b, rate, 0, 0.06, 987.77, 0.8, 0.5);
     Blip(b, rate, 0.06, 0.22, 1318.5, 0.8, 0.5);
   });
-  add("金币获得", 0.9, 0.6f, [&](Buf& b) {
+  add(asset_names::kSoundCoinGain, 0.9, 0.6f, [&](Buf& b) {
     for (int i = 0; i < 8; ++i) {
       Blip(b, rate, i * 0.07, 0.05, 987.77, 0.5, 0.5);
       Blip(b, rate, i * 0.07 + 0.04, 0.12, 1318.5 * (1 + 0.02 * i), 0.5, 0.5);
     }
   });
-  add("金币出现", 0.5, 0.55f, [&](Buf& b) {
+  add(asset_names::kSoundCoinAppear, 0.5, 0.55f, [&](Buf& b) {
     for (int i = 0; i < 6; ++i) Bell(b, rate, i * 0.05, 1500 + 300 * i, 0.4, 9);
   });
-  add("奖励进度积累", 0.14, 0.5f, [&](Buf& b) {
+  add(asset_names::kSoundRewardProgress, 0.14, 0.5f, [&](Buf& b) {
     for (size_t i = 0; i < b.size(); ++i) {
       double t = static_cast<double>(i) / rate;
       b[i] = static_cast<float>(std::sin(2 * kPi * (700 + 4000 * t) * t) * std::exp(-t * 25));
     }
   });
-  add("绿点点亮叮", 0.6, 0.65f, [&](Buf& b) { Bell(b, rate, 0, 1760, 1, 6); });
+  add(asset_names::kSoundGreenDot, 0.6, 0.65f, [&](Buf& b) { Bell(b, rate, 0, 1760, 1, 6); });
   return fx;
 }
 

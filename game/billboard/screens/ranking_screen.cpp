@@ -11,6 +11,7 @@
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_list.h"
+#include "game/core/asset_names.h"
 
 namespace ranking_screen {
 
@@ -55,8 +56,8 @@ lb::GameObject* MakeRow(lb::Transform* parent, bool own) {
   };
   // First place sparkles at two corners of its row.
   lb::GameObject* glow = flow_ui::Box("Top1Effect", go->transform(), {0, 0}, kRowSize)->gameObject();
-  flow_ui::Icon("Sparkle", glow->transform(), {-455, 52}, {44, 44}, "02.结算界面/点亮星星");
-  flow_ui::Icon("Sparkle", glow->transform(), {468, -50}, {36, 36}, "02.结算界面/点亮星星");
+  flow_ui::Icon("Sparkle", glow->transform(), {-455, 52}, {44, 44}, asset_names::kResultsLitStar);
+  flow_ui::Icon("Sparkle", glow->transform(), {468, -50}, {36, 36}, asset_names::kResultsLitStar);
   glow->SetActive(false);
   row->top1Effect = glow;
   row->rankingText = flow_ui::Label("Rank", go->transform(), {-412, 0}, "", 52, lb::Color::White(), {140, 100});
@@ -173,7 +174,7 @@ RankingList* Build(lb::Transform* parent) {
   waiting->SetActive(false);
   list->loadingobj = waiting;
   lb::GameObject* sparkle = flow_ui::Box("Particle", p, {0, 790}, {900, 140})->gameObject();
-  for (float x : {-420.f, 420.f}) flow_ui::Icon("Star", sparkle->transform(), {x, 0}, {56, 56}, "02.结算界面/点亮星星");
+  for (float x : {-420.f, 420.f}) flow_ui::Icon("Star", sparkle->transform(), {x, 0}, {56, 56}, asset_names::kResultsLitStar);
   sparkle->SetActive(false);
   list->Particle = sparkle;
 
