@@ -3,6 +3,7 @@
 #include "game/billboard/screens/ranking_screen.h"
 #include "game/calibration/audio_calibration.h"
 #include "game/economy/economy_screens.h"
+#include "game/look/profile_screen.h"
 #include "game/look/setting.h"
 #include "game/look/skin.h"
 #include "game/ui/back_pages.h"
@@ -12,6 +13,7 @@
 void InstallHomeTabScreens() {
   InstallSongBrowsing();
   InstallEconomyScreens();
+  InstallProfileScreens();
   TabPanel::Screens["ranking"] = {
       [](TabPanel&) {
         RankingList* list = ranking_screen::Open();
