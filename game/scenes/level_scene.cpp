@@ -25,6 +25,7 @@
 #include "game/gameplay/sliders.h"
 #include "game/gameplay/tiles.h"
 #include "game/gameplay/view_slots.h"
+#include "game/level_extras/level_visuals.h"
 #include "game/scenes/scene_triggers.h"
 #include "game/core/asset_names.h"
 
@@ -568,5 +569,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   };
   s->SetScene(std::move(ss));
   scene.sliders = s;
+  // Spectrum bars, streaming lines and the die behind the track; ripples over the play area.
+  BuildLevelVisuals(camera, options.withArt);
   return scene;
 }
