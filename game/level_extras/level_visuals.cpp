@@ -452,6 +452,7 @@ public:
 
 GameObject* MakeRipple(Transform* parent, bool withArt) {
   GameObject* go = GameObject::CreateUI("clickEffect", parent);
+  go->SetActive(false);  // its animation starts when the press shows it
   go->rectTransform()->SetSizeDelta({170, 170});
   auto* img = go->AddComponent<lb::Image>();
   img->raycastTarget = false;
@@ -547,11 +548,11 @@ void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
   auto barSprite = withArt ? lb::Sprite::Create(Art().bar, lb::Rect{0, 0, 16, 128}, {0.5f, 0}, 128) : nullptr;
   for (int side : {-1, 1}) {
     GameObject* set = GameObject::CreateUI(side < 0 ? "SpectrumLeft" : "SpectrumRight", S);
-    set->rectTransform()->SetAnchoredPosition({side * 330.f, 420});
-    set->transform()->SetLocalScale({2, 2, 1});
+    set->rectTransform()->SetAnchoredPosition({side * 330.f, 400});
+    set->transform()->SetLocalScale({2.6f, 2.6f, 1});
     for (int i = 0; i < 8; ++i) {
       GameObject* bar = GameObject::Create("Bar", set->transform());
-      bar->transform()->SetLocalPosition({side * (static_cast<float>(7 - i) * 14.f - 49.f), 0, 0});
+      bar->transform()->SetLocalPosition({side * (static_cast<float>(i) * 14.f - 49.f), 0, 0});
       auto* sr = bar->AddComponent<lb::SpriteRenderer>();
       sr->sprite = barSprite;
       bar->transform()->SetLocalScale({10.f / 0.125f, AudioVisualization2D::kBaseHeight, 1});
@@ -587,10 +588,11 @@ void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
 
   GameObject* holder = GameObject::CreateUI("GuideCountdown", canvas->transform());
   GameObject* count = GameObject::CreateUI("NewPlayerGuide", holder->transform());
-  count->rectTransform()->SetAnchoredPosition({0, 140});
-  count->rectTransform()->SetSizeDelta({400, 300});
+  // Below the ball, where the tiles have passed already.
+  count->rectTransform()->SetAnchoredPosition({0, -560});
+  count->rectTransform()->SetSizeDelta({400, 260});
   auto* slot = count->AddComponent<TextSlot>();
-  slot->SetFontSize(240);
+  slot->SetFontSize(200);
   auto* text = count->AddComponent<lb::Text>();
   text->raycastTarget = false;
   text->alignment = lb::text::Align::MiddleCenter;
