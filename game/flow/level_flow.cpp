@@ -39,9 +39,11 @@ const char* const kPauseArt = asset_names::kPauseButton;
 const char* const kRingArt = asset_names::kCountdownRing;
 
 // A veil over the level with a neon card in its middle. The veil only darkens: touches
-// beside the card reach what is under it, as before there was a veil.
+// beside the card reach what is under it, as before there was a veil. The revive offer opens
+// from 0.9 of its size, so the veil is drawn larger by that much: the screen is dimmed whole
+// from the offer's first frame.
 lb::GameObject* Overlay(const char* name, lb::Transform* ui, lb::Vector2 cardSize, lb::Transform*& card) {
-  lb::GameObject* veil = flow_ui::Panel(name, ui, {0, 0}, {1080, 1920}, {0, 0, 0, 0});
+  lb::GameObject* veil = flow_ui::Panel(name, ui, {0, 0}, {1080 / 0.9f, 1920 / 0.9f}, {0, 0, 0, 0});
   if (flow_ui::DrawsPictures()) {
     auto* img = veil->GetComponent<lb::Image>();
     img->color = {0.02f, 0.0f, 0.06f, 0.55f};

@@ -1,5 +1,7 @@
 #include "game/scenes/level_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,15 +162,88 @@ GameObject* MakeTile(Transform* parent, const char* name, float width, Color col
   return root;
 }
 
+// A long tile's one drawn slab in its frame's units (a frame unit is 6 along the track), from
+// the head's start to the tail's end. The picture is sliced along the length: its two ends
+// keep their rounded corners at their own proportions and the middle stretches between them,
+// so a hold of any length reads as one tile.
+std::shared_ptr<lb::Mesh> LongSlabMesh(float length) {
+  constexpr float kWidth = 5.2f, kThick = 0.5f, kFrameY = 6;
+  constexpr float kCapV = 0.25f;  // the share of the picture each rounded end takes
+  const float cap = std::min(kWidth * kCapV / kFrameY, length / 2);
+  const float zTop = kSlabZ - kLongRest - kThick / 2;
+  auto mesh = std::make_shared<lb::Mesh>();
+  mesh->name = "LongSlab";
+  // One quad from its centre and half axes, wound as the built-in cube's faces are.
+  auto face = [&mesh](Vector3 c, Vector3 hu, Vector3 hv, lb::Rect uv, Color shade) {
+    const int base = mesh->vertexCount();
+    const float su[4] = {-1, -1, 1, 1}, sv[4] = {-1, 1, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      mesh->vertices.push_back(c + hu * su[k] + hv * sv[k]);
+      mesh->uv.push_back({uv.x + uv.width * (su[k] + 1) / 2, uv.y + uv.height * (sv[k] + 1) / 2});
+      mesh->colors.push_back(shade);
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) mesh->triangles.push_back(base + i);
+  };
+  const Color top{1, 1, 1, 1}, side{0.72f, 0.72f, 0.8f, 1};
+  const float w = kWidth / 2, h = kThick / 2, zMid = zTop + h;
+  // The top (facing -z, up in the level), near cap to far cap.
+  const float ys[4] = {0, cap, length - cap, length};
+  const float vs[4] = {0, kCapV, 1 - kCapV, 1};
+  for (int i = 0; i < 3; ++i) {
+    if (ys[i + 1] - ys[i] <= 1e-5f) continue;
+    face({0, (ys[i] + ys[i + 1]) / 2, zTop}, {w, 0, 0}, {0, (ys[i + 1] - ys[i]) / 2, 0}, {0, vs[i], 1, vs[i + 1] - vs[i]}, top);
+  }
+  // Sides in the picture's middle column, shaded; the ends in its rim.
+  const lb::Rect column{0.45f, 0, 0.1f, 1};
+  face({w, length / 2, zMid}, {0, 0, h}, {0, length / 2, 0}, column, side);
+  face({-w, length / 2, zMid}, {0, 0, -h}, {0, length / 2, 0}, column, side);
+  face({0, length, zMid}, {w, 0, 0}, {0, 0, h}, {0, 0.95f, 1, 0.05f}, side);
+  face({0, 0, zMid}, {w, 0, 0}, {0, 0, -h}, {0, 0, 1, 0.05f}, side);
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+// Keeps the head's slab as long as the tile: the builder lays the tail out when it places
+// the tile, and the slab follows before the frame is drawn.
+class LongTileLook : public lb::Component {
+public:
+  lb::Ref<Transform> tail;
+  lb::Ref<lb::MeshFilter> slab;
+  void LateUpdate() override {
+    if (!tail || !slab) return;
+    const float length = tail->localPosition().y + 1;
+    if (std::fabs(length - builtFor_) < 1e-4f) return;
+    builtFor_ = length;
+    slab->SetSharedMesh(LongSlabMesh(std::max(length, 1.f)));
+  }
+
+private:
+  float builtFor_ = -1;
+};
+
 // A segment of a long tile (head, body or tail) on its frame; the pooled object is the
-// whole long tile, so a click's parent is the tile's root.
+// whole long tile, so a click's parent is the tile's root. Only the head draws (the whole
+// tile, see LongTileLook); the tail keeps a slab's bounds without faces, so the tile still
+// leaves the screen, and the pool, with its tail.
 GameObject* LongPart(Transform* frame, GameObject* root, const char* name, bool roll, const char* tag) {
   const Color blue{0.45f, 0.65f, 1, 1};
   const float zTop = kTileTop + 1;
   GameObject* p = GameObject::Create(name, frame);
   if (tag) p->SetTag(tag);
   Trigger(p, {0, 0.5f, zTop / 2 + 0.2f - kLongRest}, {5.4f, 1.04f, -zTop + 0.4f});
-  DrawSlab(p, {5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}, blue);
+  const std::string part = name;
+  if (part == "Head") {
+    p->AddComponent<lb::MeshFilter>()->SetSharedMesh(LongSlabMesh(1));
+    p->AddComponent<lb::MeshRenderer>()->SetSharedMaterial(lb::Material::Create(blue));
+  } else if (part == "Tail") {
+    static const std::shared_ptr<lb::Mesh> bounds = [] {
+      auto m = std::make_shared<lb::Mesh>(*SlabMesh({5.2f, 1.0f, 0.5f}, {0, 0.5f, kSlabZ - kLongRest}));
+      m->triangles.clear();
+      return m;
+    }();
+    p->AddComponent<lb::MeshFilter>()->SetSharedMesh(bounds);
+    p->AddComponent<lb::MeshRenderer>()->SetSharedMaterial(lb::Material::Create(blue));
+  }
   auto* tint = p->AddComponent<Tinted>();
   tint->SetColor(blue);
   Bind(tint, asset_names::kLongTile);
@@ -177,6 +252,13 @@ GameObject* LongPart(Transform* frame, GameObject* root, const char* name, bool 
   click->ifRoll = roll;
   click->Parent = root;
   return p;
+}
+
+// A long tile's beat mark across its slab, above the fill.
+Transform* BeatMark(Transform* frame) {
+  GameObject* mark = Box("Point", frame, {0, 1.5f, kSurface + 1 - 0.04f - kLongRest}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
+  mark->GetComponent<lb::MeshRenderer>()->sortingOrder = 2;
+  return mark->transform();
 }
 
 GameObject* MakeLong(Transform* parent) {
@@ -197,8 +279,13 @@ GameObject* MakeLong(Transform* parent) {
   manager->Tail = tail->transform();
   manager->TailClickOn = tail->GetComponent<ClickOn>();
   manager->TailClickOn->type = "LongSlider";
-  // The fill grows along the body while the tile is held.
+  auto* look = root->AddComponent<LongTileLook>();
+  look->tail = tail->transform();
+  look->slab = head->GetComponent<lb::MeshFilter>();
+  // The fill grows along the body while the tile is held. It and the beat marks lie on the
+  // slab's face: drawn after it, whole, rather than sorted against its long triangles.
   GameObject* fill = Box("pressImg", frame->transform(), {0, 0.5f, kSurface + 1 - 0.03f - kLongRest}, {3.4f, 1, 0.05f}, {1, 1, 1, 1});
+  fill->GetComponent<lb::MeshRenderer>()->sortingOrder = 1;
   manager->pressImg = fill->transform();
   manager->pressImgTint = fill->AddComponent<Tinted>();
   Bind(manager->pressImgTint.Get(), asset_names::kLongTileFill);
@@ -210,8 +297,7 @@ GameObject* MakeLong(Transform* parent) {
     GameObject::Create("Particle", fx->transform())->AddComponent<EffectSlot>();
     manager->effects.emplace_back(fx->transform());
   }
-  GameObject* marker = Box("Point", frame->transform(), {0, 1.5f, kSurface + 1 - 0.04f - kLongRest}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f});
-  manager->points.emplace_back(marker->transform());
+  manager->points.emplace_back(BeatMark(frame->transform()));
   // Clones are made in the same frame, as a copy of the first segment would be.
   lb::Ref<Transform> frameRef(frame->transform());
   lb::Ref<GameObject> rootRef(root);
@@ -221,7 +307,7 @@ GameObject* MakeLong(Transform* parent) {
   };
   manager->clonePoint = [frameRef](Transform*) -> Transform* {
     if (!frameRef) return nullptr;
-    return Box("Point", frameRef.Get(), {0, 1.5f, kSurface + 1 - 0.04f - kLongRest}, {4, 0.06f, 0.05f}, {1, 1, 1, 0.9f})->transform();
+    return BeatMark(frameRef.Get());
   };
   root->SetActive(false);
   return root;
@@ -297,6 +383,55 @@ TextSlot* UiText(const char* name, Transform* parent, lb::Vector2 pos, float fon
   t->SetFontSize(fontSize);
   BindText(t, {1, 1, 1, 1});
   return t;
+}
+
+// The last grade and combo stay on screen only while the ball runs: once a miss stops the
+// run they would stand over the revive card and the wait for a drag, stale. The next grade
+// shows them again.
+class GradeHiddenWhileStopped : public lb::Component {
+public:
+  lb::Ref<GameObject> evaluation;
+  lb::Ref<TextSlot> combo;
+  void LateUpdate() override {
+    const Sliders* s = Sliders::sliders;
+    const bool stopped = s && (s->if_miss || (s->misspanel && s->misspanel->activeSelf()));
+    if (stopped && !wasStopped_) {
+      if (evaluation) evaluation->SetActive(false);
+      if (combo) combo->SetText("");
+    }
+    wasStopped_ = stopped;
+  }
+
+private:
+  bool wasStopped_ = false;
+};
+
+// A shade down from the top edge behind the lives, the star bar and the pause button, in the
+// night colour of the sky: the glow and ring at the end of the track pass under it, so the
+// display reads clearly over them.
+void HudShade(Transform* canvas) {
+  static const std::shared_ptr<lb::Sprite> ramp = [] {
+    constexpr int kRows = 64;
+    auto tex = std::make_shared<lb::Texture2D>(1, kRows);
+    for (int y = 0; y < kRows; ++y) {
+      const float t = static_cast<float>(y) / (kRows - 1);  // 0 at the top
+      const float a = t < 0.45f ? 0.82f : 0.82f * (1 - (t - 0.45f) / 0.55f) * (1 - (t - 0.45f) / 0.55f);
+      tex->SetPixel(0, y, {0.06f, 0.03f, 0.16f, a});
+    }
+    tex->Apply();
+    tex->name = "hud shade";
+    return lb::Sprite::Create(tex);
+  }();
+  GameObject* go = GameObject::CreateUI("HudShade", canvas);
+  auto* rt = go->rectTransform();
+  rt->SetAnchors({0, 1}, {1, 1});
+  rt->SetPivot({0.5f, 1});
+  rt->SetAnchoredPosition({0, 0});
+  rt->SetSizeDelta({0, 420});
+  auto* img = go->AddComponent<lb::Image>();
+  img->sprite = ramp;
+  img->raycastTarget = false;
+  img->SetEnabled(gWithArt);
 }
 
 }  // namespace
@@ -414,6 +549,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   ui->AddComponent<lb::CanvasScaler>();
   ui->rectTransform()->SetSizeDelta({1080, 1920});
   Transform* U = ui->transform();
+  HudShade(U);
   GameObject* evaluation = GameObject::CreateUI("Evaluation", U);
   evaluation->rectTransform()->SetAnchoredPosition({0, 420});
   evaluation->AddComponent<EvaluationChange>();
@@ -507,6 +643,9 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   pc->evaluation = evaluation;
   pc->evaluationImg = evalImg;
   pc->ComboText = combo;
+  auto* gradeHider = ui->AddComponent<GradeHiddenWhileStopped>();
+  gradeHider->evaluation = evaluation;
+  gradeHider->combo = combo;
   pc->perfectEffect = perfectEffect;
   pc->coinText = coinText;
   pc->SkeletonAnimations = {"", ""};

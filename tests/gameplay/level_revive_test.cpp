@@ -120,4 +120,34 @@ TEST(GameplayReviveAlignment, BackToTheLastLandedTileOnItsBeatAndNothingScoresWh
   }
 }
 
+TEST(GameplayReviveAlignment, TheLastGradeGivesWayWhileTheRunStandsStill) {
+  LevelSimOptions o;
+  o.beatMapJson = Lights(16, 500);
+  o.reviveOffer = true;
+  LevelHarness level(o);
+  Sliders* s = level.sliders();
+  Ball* ball = level.ball();
+  PointCount* pc = PointCount::pointCount;
+  level.StartWithDrag();
+  level.RunUntil([&] { Steer(*s, *ball, true); return pc->point == 20; }, 600);
+  ASSERT_TRUE(pc->evaluation->activeSelf());
+  ASSERT_EQ(pc->ComboText->text(), "X2");
+  // Misses until the run stops, then the offer: neither shows the stale grade.
+  level.RunUntil([&] { Steer(*s, *ball, false); return s->if_miss; }, 600);
+  level.RunFrames(1);
+  EXPECT_FALSE(pc->evaluation->activeSelf());
+  EXPECT_EQ(pc->ComboText->text(), "");
+  level.RunUntil([&] { return s->misspanel->activeSelf(); }, 200);
+  ASSERT_TRUE(s->misspanel->activeSelf());
+  EXPECT_FALSE(pc->evaluation->activeSelf());
+  // Revived and landing again, the grades show as before.
+  s->misspanel->SetActive(false);
+  s->Continue();
+  ball->Revive();
+  lb::Input::InjectPointerMove({541, 500});
+  level.RunUntil([&] { Steer(*s, *ball, true); return pc->evaluation->activeSelf(); }, 600);
+  EXPECT_TRUE(pc->evaluation->activeSelf());
+  EXPECT_FALSE(pc->ComboText->text().empty());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/content/resources.h"
@@ -14,7 +15,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/core/game_object.h"
 #include "game/gameplay/ball.h"
+#include "game/gameplay/point_count.h"
 #include "game/gameplay/tiles.h"
 #include "game/gameplay/sliders.h"
 #include "game/scenes/level_sim.h"
@@ -78,6 +82,14 @@ TEST(GameplayScreen, TheTrackRunsLitIntoTheDistanceUnderTheBall) {
   for (int dy = -12; dy <= 12; dy += 3)
     ballBrightness = std::max(ballBrightness, Brightness(lb::render::ReadPixel(static_cast<int>(ballScreen.x), 960 - static_cast<int>(ballScreen.y) + dy)));
   EXPECT_GT(ballBrightness, 0.6f);
+  // The glow and ring at the end of the track pass under a dark shade behind the display:
+  // the top band beside the lives and the pause button is night, not the lit sky.
+  for (int x0 : {0, 522}) {
+    float band = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = x0; x < x0 + 18; ++x) band += Brightness(lb::render::ReadPixel(x, y));
+    EXPECT_LT(band / (60 * 18), 0.25f) << x0;
+  }
   lb::render::Close();
 }
 
@@ -105,6 +117,96 @@ TEST(GameplayScreen, AHeldLongTileFillsUnderTheBall) {
   for (int dy = 40; dy <= 90; dy += 5)
     fill = std::max(fill, Brightness(lb::render::ReadPixel(static_cast<int>(at.x), 960 - static_cast<int>(at.y) + dy)));
   EXPECT_GT(fill, 0.8f);
+  lb::render::Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a pixel is a long tile's white beat mark.
+bool IsMark(lb::Color c) { return std::min({c.r, c.g, c.b}) > 0.8f; }
+
+TEST(GameplayScreen, ALongTileIsOneSlabWithWholeBeatMarks) {
+  LevelHarness level(ArtLevel("long.json"));
+  Sliders* s = level.sliders();
+  Ball* ball = level.ball();
+  lb::render::EnsureSystems();
+  level.StartWithDrag();
+  // The next long tile ahead of the ball, laid out and come near, not yet held.
+  const lb::Camera& cam = *level.scene().camera;
+  LongCubeManager* tile = nullptr;
+  level.RunUntil([&] {
+    SteerOnto(*s, *ball);
+    tile = nullptr;
+    const float ballZ = ball->ballTs->position().z;
+    for (auto* m : lb::FindObjectsOfType<LongCubeManager>())
+      if (m->Tail && m->Tail->localPosition().y > 1 && m->Head->position().z > ballZ + 3 &&
+          (!tile || m->Head->position().z < tile->Head->position().z))
+        tile = m;
+    return tile && tile->Head->position().z < ballZ + 10;
+  }, 600);
+  ASSERT_TRUE(tile);
+  ASSERT_FALSE(tile->press);
+  // The last grade is set aside, so that the face can be read whole.
+  PointCount::pointCount->evaluation->SetActive(false);
+  PointCount::pointCount->ComboText->SetText("");
+  ASSERT_TRUE(Shoot(level, "level_long_ahead.png"));
+  const lb::Vector3 ballAt = cam.WorldToScreenPoint(ball->ballTs->position());
+  const lb::Transform* frame = tile->Head->parent();
+  // The tile's face: its top in the world, along its middle from the head's start to the tail's end.
+  float top = -1e9f;
+  for (auto* r : tile->GetComponentsInChildren<lb::MeshRenderer>())
+    if (r->transform() == tile->Head.Get() || r->transform() == tile->Tail.Get()) top = std::max(top, r->bounds().max().y);
+  const float length = tile->Tail->localPosition().y + 1;
+  // The face's pixel at a point of the frame; none where the ball or the shade under the
+  // display covers it.
+  auto pixelAt = [&](float x, float y) -> std::optional<lb::Color> {
+    lb::Vector3 w = frame->TransformPoint({x, y, 0});
+    w.y = top;
+    const lb::Vector3 p = cam.WorldToScreenPoint(w);
+    if (std::hypot(p.x - ballAt.x, p.y - ballAt.y) < 60 || p.y > 960 - 230 || p.y < 10) return std::nullopt;
+    return lb::render::ReadPixel(static_cast<int>(p.x), 960 - static_cast<int>(p.y));
+  };
+  // Near to far the face only brightens (one picture stretched over the length): slabs
+  // stacked one per segment would start dark again at every seam.
+  auto nearMark = [&](float y) {
+    for (auto& m : tile->points)
+      if (m && m->gameObject()->activeSelf() && std::fabs(m->localPosition().y - y) < 0.1f) return true;
+    return false;
+  };
+  float last = -1;
+  int samples = 0;
+  for (float f = 0.06f; f <= 0.94f; f += 0.01f) {
+    const std::optional<lb::Color> seen = pixelAt(0, f * length);
+    if (!seen || nearMark(f * length)) continue;
+    const lb::Color c = *seen;
+    ++samples;
+    EXPECT_GT(c.b, c.r + 0.2f) << "not the tile's blue at " << f;
+    if (last >= 0) {
+      EXPECT_GT(Brightness(c), last - 0.06f) << "a seam at " << f;
+    }
+    last = Brightness(c);
+  }
+  EXPECT_GT(samples, 30);
+  // Every beat mark in sight is drawn whole across the tile, not cut by the face it lies on:
+  // at every point across, some pixel of the mark's few rows is white.
+  int shownMarks = 0;
+  for (auto& m : tile->points) {
+    if (!m || !m->gameObject()->activeSelf()) continue;
+    for (float x = -1.7f; x <= 1.7f; x += 0.34f) {
+      bool seen = false, white = false;
+      for (float dy = -0.08f; dy <= 0.08f; dy += 0.01f) {
+        const std::optional<lb::Color> c = pixelAt(x, m->localPosition().y + dy);
+        seen = seen || c;
+        white = white || (c && IsMark(*c));
+      }
+      if (!seen) continue;
+      ++shownMarks;
+      EXPECT_TRUE(white) << "mark cut at x " << x << " of the mark at " << m->localPosition().y;
+    }
+  }
+  EXPECT_GT(shownMarks, 0);
   lb::render::Close();
 }
 

@@ -32,18 +32,6 @@ uint32_t Hash(const std::string& s) {
   return h;
 }
 
-void FitText(cairo_t* cr, const std::string& text, double maxWidth, double size, double y, double w) {
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr, text.c_str(), &ext);
-  if (ext.width > maxWidth) {
-    cairo_set_font_size(cr, size * maxWidth / ext.width);
-    cairo_text_extents(cr, text.c_str(), &ext);
-  }
-  cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, y);
-  cairo_show_text(cr, text.c_str());
-}
-
 }  // namespace
 
 void DrawCover(const CoverSpec& spec, const std::string& pngPath) {
@@ -83,17 +71,6 @@ void DrawCover(const CoverSpec& spec, const std::string& pngPath) {
   cairo_set_source_rgb(cr, dot.r, dot.g, dot.b);
   cairo_arc(cr, w * (0.3 + 0.1 * (h % 4)), w * 0.78, w * 0.045, 0, 2 * M_PI);
   cairo_fill(cr);
-
-  // Title band.
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-  cairo_rectangle(cr, 0, w * 0.04, w, w * 0.2);
-  cairo_fill(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  FitText(cr, spec.title, w * 0.9, w * 0.085, w * 0.14, w);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-  FitText(cr, spec.artist, w * 0.9, w * 0.05, w * 0.215, w);
 
   cairo_destroy(cr);
   std::filesystem::path target(pngPath);

@@ -1,11 +1,12 @@
 #pragma once
-// Draws a song's cover: a gradient and shapes seeded by the song id, with title and artist.
+// Draws a song's cover: a gradient and shapes seeded by the song id. No text: every screen
+// that shows a cover prints the title and artist beside it.
 #include <string>
 
 namespace lb::tools {
 
 struct CoverSpec {
-  std::string id, title, artist;
+  std::string id;
   int size = 512;
 };
 

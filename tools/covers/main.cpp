@@ -1,7 +1,6 @@
 // lanebeat-covers: draws the cover of every song of the song table.
 #include <CLI/CLI.hpp>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -26,15 +25,13 @@ int main(int argc, char** argv) {
       std::string cover = s.at("coverFile").get<std::string>();
       std::string file = cover.substr(cover.find_last_of('/') + 1);
       if (file.empty() || file.find("..") != std::string::npos) throw std::runtime_error(songs + ": bad coverFile " + cover);
-      lb::tools::DrawCover({s.at("musicId").get<std::string>(), s.value("musicName", ""), s.value("singerName", ""), size},
-                           (std::filesystem::path(outDir) / file).string());
+      lb::tools::DrawCover({s.at("musicId").get<std::string>(), size}, (std::filesystem::path(outDir) / file).string());
     }
   } catch (const std::exception& e) {
     std::cerr << "lanebeat-covers: " << e.what() << "\n";
     return 1;
   }
-  // Hands the font caches back, so leak checkers (asan builds) see a clean exit.
+  // Hands cairo's caches back, so leak checkers (asan builds) see a clean exit.
   cairo_debug_reset_static_data();
-  FcFini();
   return 0;
 }

@@ -123,7 +123,7 @@ ImportedSong ImportSong(const fs::path& file, const ImportOptions& options, cons
   Write(dir / audioName, ReadAll(file));
   Write(dir / mapName, mapText);
   try {
-    lb::tools::DrawCover({song.id, song.title, song.artist, 512}, (dir / coverName).string());
+    lb::tools::DrawCover({song.id, 512}, (dir / coverName).string());
   } catch (const std::exception& e) {
     throw ImportError(std::string("cannot draw the cover: ") + e.what());
   }
