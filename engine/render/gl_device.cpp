@@ -22,7 +22,10 @@ struct GpuVertex {
   float x, y, w;
   float r, g, b, a;
   float u, v;
+  float slot;  // which of the batch's textures
 };
+
+constexpr int kSlots = 4;
 
 const char* kVertexShader = R"(#version 300 es
 uniform vec2 uFrame;   // frame size in pixels
@@ -30,8 +33,10 @@ uniform float uNear2;  // twice the near plane in the world, 0 for flat drawing
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aSlot;
 out vec4 vColor;
 out vec2 vUv;
+flat out int vSlot;
 void main() {
   vec2 ndc = vec2(aPos.x / uFrame.x * 2.0 - 1.0, 1.0 - aPos.y / uFrame.y * 2.0);
   // Depth after the divide is 1 - 2 near / z: -1 on the near plane, towards 1 far away,
@@ -39,17 +44,22 @@ void main() {
   gl_Position = vec4(ndc * aPos.z, aPos.z - uNear2, aPos.z);
   vColor = aColor;
   vUv = aUv;
+  vSlot = int(aSlot);
 }
 )";
 
 const char* kFragmentShader = R"(#version 300 es
 precision highp float;
-uniform sampler2D uTex;
+// Up to four textures per draw call, so text in several fonts and the pictures between
+// them go in one batch; sampler arrays take only constant indices here.
+uniform sampler2D uTex[4];
 in vec4 vColor;
 in vec2 vUv;
+flat in int vSlot;
 out vec4 oColor;
 void main() {
-  vec4 c = vColor * texture(uTex, vUv);
+  vec4 t = vSlot == 0 ? texture(uTex[0], vUv) : vSlot == 1 ? texture(uTex[1], vUv) : vSlot == 2 ? texture(uTex[2], vUv) : texture(uTex[3], vUv);
+  vec4 c = vColor * t;
   // Fully clear texels leave depth and colour alone (the cut-out edges of sprites).
   if (c.a <= 0.004) discard;
   oColor = c;
@@ -79,7 +89,8 @@ struct State {
   // The batch being gathered: one texture, one sampler, one mode.
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
-  GLuint batchTex = 0, batchSampler = 0;
+  GLuint batchTex[kSlots] = {}, batchSampler[kSlots] = {};
+  int slotsUsed = 0;
   Mode batchMode = Mode::Flat;
   Mode appliedMode = Mode::Flat;
   float nearPlane = 0.f;
@@ -134,7 +145,8 @@ bool Setup(int w, int h, std::string& why) {
   glUseProgram(s.program);
   s.uFrame = glGetUniformLocation(s.program, "uFrame");
   s.uNear2 = glGetUniformLocation(s.program, "uNear2");
-  glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
+  const GLint units[kSlots] = {0, 1, 2, 3};
+  glUniform1iv(glGetUniformLocation(s.program, "uTex"), kSlots, units);
   glUniform2f(s.uFrame, static_cast<float>(w), static_cast<float>(h));
   glUniform1f(s.uNear2, 0.f);
 
@@ -147,9 +159,11 @@ bool Setup(int w, int h, std::string& why) {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
+  glEnableVertexAttribArray(3);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, x)));
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, r)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, slot)));
 
   s.samplerNearestRepeat = MakeSampler(GL_NEAREST, GL_REPEAT);
   s.samplerNearestClamp = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE);
@@ -205,8 +219,12 @@ void Flush() {
     return;
   }
   ApplyMode(s.batchMode);
-  glBindTexture(GL_TEXTURE_2D, s.batchTex);
-  glBindSampler(0, s.batchSampler);
+  for (int k = 0; k < s.slotsUsed; ++k) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(k));
+    glBindTexture(GL_TEXTURE_2D, s.batchTex[k]);
+    glBindSampler(static_cast<GLuint>(k), s.batchSampler[k]);
+  }
+  glActiveTexture(GL_TEXTURE0);
   // Orphaning each time lets the driver hand out fresh storage instead of waiting.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertices.size() * sizeof(GpuVertex)), s.vertices.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.indices.size() * sizeof(uint32_t)), s.indices.data(), GL_STREAM_DRAW);
@@ -215,6 +233,7 @@ void Flush() {
   s.stats.triangles += static_cast<int>(s.indices.size() / 3);
   s.vertices.clear();
   s.indices.clear();
+  s.slotsUsed = 0;
 }
 
 GLuint TextureOf(const Texture2D* t) {
@@ -225,6 +244,7 @@ GLuint TextureOf(const Texture2D* t) {
   if (e.id && e.revision == t->revision()) return e.id;
   Flush();  // the batch may still sample the old pixels
   if (!e.id) glGenTextures(1, &e.id);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, surf->pitch / 4);
@@ -235,14 +255,17 @@ GLuint TextureOf(const Texture2D* t) {
   return e.id;
 }
 
-// Starts a new batch when the texture, sampler or mode changes.
-void Use(GLuint tex, GLuint sampler, Mode mode) {
-  if (tex != s.batchTex || sampler != s.batchSampler || mode != s.batchMode) {
-    Flush();
-    s.batchTex = tex;
-    s.batchSampler = sampler;
-    s.batchMode = mode;
-  }
+// The batch's slot for a texture; a new batch starts when the mode changes or the slots
+// are full.
+float Use(GLuint tex, GLuint sampler, Mode mode) {
+  if (mode != s.batchMode) Flush();
+  s.batchMode = mode;
+  for (int k = 0; k < s.slotsUsed; ++k)
+    if (s.batchTex[k] == tex && s.batchSampler[k] == sampler) return static_cast<float>(k);
+  if (s.slotsUsed == kSlots) Flush();
+  s.batchTex[s.slotsUsed] = tex;
+  s.batchSampler[s.slotsUsed] = sampler;
+  return static_cast<float>(s.slotsUsed++);
 }
 
 void ApplyClip() {
@@ -349,7 +372,8 @@ void ForgetTexture(const Texture2D* texture) {
   if (!s.active) return;
   auto it = s.textures.find(texture);
   if (it == s.textures.end()) return;
-  if (s.batchTex == it->second.id) Flush();
+  for (int k = 0; k < s.slotsUsed; ++k)
+    if (s.batchTex[k] == it->second.id) Flush();
   glDeleteTextures(1, &it->second.id);
   s.textures.erase(it);
 }
@@ -359,7 +383,7 @@ void BeginFrame(Color clear) {
   s.stats = {};
   s.vertices.clear();
   s.indices.clear();
-  s.batchTex = 0;
+  s.slotsUsed = 0;
   s.clip.reset();
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glViewport(0, 0, s.width, s.height);
@@ -375,9 +399,9 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
   const Texture2D* t = texture ? texture : Texture2D::White().get();
   GLuint id = TextureOf(t);
   if (!id) return;
-  Use(id, t->filterMode == FilterMode::Point ? s.samplerNearestClamp : s.samplerLinearClamp, Mode::Flat);
+  float slot = Use(id, t->filterMode == FilterMode::Point ? s.samplerNearestClamp : s.samplerLinearClamp, Mode::Flat);
   auto base = static_cast<uint32_t>(s.vertices.size());
-  for (const DrawVertex& v : vertices) s.vertices.push_back({v.x, v.y, 1.f, v.color.r, v.color.g, v.color.b, v.color.a, v.u, v.v});
+  for (const DrawVertex& v : vertices) s.vertices.push_back({v.x, v.y, 1.f, v.color.r, v.color.g, v.color.b, v.color.a, v.u, v.v, slot});
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     bool ok = true;
     for (int k = 0; k < 3; ++k)
@@ -410,11 +434,11 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
   glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE,
                   rgba + (static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x)) * 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  Use(s.imageTex, s.samplerNearestClamp, Mode::Flat);
+  Use(s.imageTex, s.samplerNearestClamp, Mode::Flat);  // the batch was flushed: slot 0
   float x0 = static_cast<float>(region.x), y0 = static_cast<float>(region.y);
   float x1 = x0 + static_cast<float>(region.width), y1 = y0 + static_cast<float>(region.height);
   float u0 = x0 / static_cast<float>(w), u1 = x1 / static_cast<float>(w), v0 = y0 / static_cast<float>(h), v1 = y1 / static_cast<float>(h);
-  s.vertices = {{x0, y0, 1, 1, 1, 1, 1, u0, v0}, {x1, y0, 1, 1, 1, 1, 1, u1, v0}, {x1, y1, 1, 1, 1, 1, 1, u1, v1}, {x0, y1, 1, 1, 1, 1, 1, u0, v1}};
+  s.vertices = {{x0, y0, 1, 1, 1, 1, 1, u0, v0, 0}, {x1, y0, 1, 1, 1, 1, 1, u1, v0, 0}, {x1, y1, 1, 1, 1, 1, 1, u1, v1, 0}, {x0, y1, 1, 1, 1, 1, 1, u0, v1, 0}};
   s.indices = {0, 1, 2, 0, 2, 3};
   if (opaque) glDisable(GL_BLEND);
   Flush();
@@ -440,11 +464,11 @@ void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool trans
   const Texture2D* t = texture ? texture : Texture2D::White().get();
   GLuint id = TextureOf(t);
   if (!id) return;
-  Use(id, s.samplerNearestRepeat, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque);
+  float slot = Use(id, s.samplerNearestRepeat, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque);
   auto base = static_cast<uint32_t>(s.vertices.size());
   for (int k = 0; k < 3; ++k) {
     float w = 1.f / v[k].q;
-    s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, v[k].uq * w, v[k].vq * w});
+    s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, v[k].uq * w, v[k].vq * w, slot});
     s.indices.push_back(base + static_cast<uint32_t>(k));
   }
 }
