@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg openssl
   strace
+  xvfb
 )
 
 missing=()

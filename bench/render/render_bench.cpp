@@ -48,33 +48,43 @@ void BuildScene(int quads, int images, int texts) {
   }
 }
 
-// The busy scene drawn by each backend at the phone's two common sizes. Reading one pixel
-// back waits for the GPU to finish, so GL's time is the frame's, not just its submission.
-void BM_OffscreenFrame(benchmark::State& state) {
+// Opens a w x h offscreen frame on `backend`; false (with the benchmark skipped) when that
+// backend cannot be had here.
+bool OpenBackend(benchmark::State& state, const char* backend, int w, int h) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  const char* backend = state.range(0) ? "gl" : "cpu";
-  int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
   setenv("LANEBEAT_RENDERER", backend, 1);
-  Engine engine(EngineConfig{.simulated = true});
   render::UseOffscreen(w, h);
   unsetenv("LANEBEAT_RENDERER");
-  if (std::string(render::BackendName()) != backend) {
-    state.SkipWithError("backend not available");
-    render::Close();
-    return;
-  }
-  BuildScene(500, 200, 50);
+  if (std::string(render::BackendName()) == backend) return true;
+  state.SkipWithError("backend not available");
+  render::Close();
+  return false;
+}
+
+// Reading one pixel back waits for the GPU to finish, so GL's time is the frame's, not just
+// its submission; wall time, since the GPU's threads do the work.
+void TimeFrames(benchmark::State& state, Engine& engine) {
   engine.RunFrames(2);  // text and textures are made once, then cached
   for (auto _ : state) {
     engine.RunFrame();
     benchmark::DoNotOptimize(render::ReadPixel(0, 0));
   }
-  state.SetLabel(std::string(backend) + " " + std::to_string(w) + "x" + std::to_string(h));
   state.counters["world_triangles"] = render::LastWorldTriangleCount();
   state.counters["draw_calls"] = render::LastFrameStats().drawCalls;
   render::Close();
 }
-BENCHMARK(BM_OffscreenFrame)->ArgNames({"gl", "width"})->ArgsProduct({{0, 1}, {540, 1080}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The busy scene drawn by each backend at the phone's two common sizes.
+void BM_OffscreenFrame(benchmark::State& state) {
+  const char* backend = state.range(0) ? "gl" : "cpu";
+  int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
+  Engine engine(EngineConfig{.simulated = true});
+  if (!OpenBackend(state, backend, w, h)) return;
+  BuildScene(500, 200, 50);
+  state.SetLabel(std::string(backend) + " " + std::to_string(w) + "x" + std::to_string(h));
+  TimeFrames(state, engine);
+}
+BENCHMARK(BM_OffscreenFrame)->ArgNames({"gl", "width"})->ArgsProduct({{0, 1}, {540, 1080}})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The same scene with no picture: what headless simulation pays for visibility and layout.
 void BM_HeadlessFrame(benchmark::State& state) {
@@ -84,16 +94,17 @@ void BM_HeadlessFrame(benchmark::State& state) {
   for (auto _ : state) engine.RunFrame();
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-}  // namespace
 
-namespace {
+// Each part of the busy scene alone at 1080 x 1920 (world quads, UI images, texts; none).
 void BM_Part(benchmark::State& state) {
+  const char* backend = state.range(3) ? "gl" : "cpu";
   Engine engine(EngineConfig{.simulated = true});
-  render::UseOffscreen(1080, 1920);
+  if (!OpenBackend(state, backend, 1080, 1920)) return;
   BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
-  engine.RunFrames(2);
-  for (auto _ : state) engine.RunFrame();
-  render::Close();
+  state.SetLabel(backend);
+  TimeFrames(state, engine);
 }
-BENCHMARK(BM_Part)->Args({500, 0, 0})->Args({0, 200, 0})->Args({0, 0, 50})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Part)->ArgNames({"quads", "images", "texts", "gl"})
+    ->ArgsProduct({{500}, {0}, {0}, {0, 1}})->ArgsProduct({{0}, {200}, {0}, {0, 1}})->ArgsProduct({{0}, {0}, {50}, {0, 1}})->ArgsProduct({{0}, {0}, {0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -5,7 +5,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,10 +24,7 @@ struct GpuVertex {
   float x, y, w;
   float r, g, b, a;
   float u, v;
-  float slot;  // which of the batch's textures
 };
-
-constexpr int kSlots = 4;
 
 const char* kVertexShader = R"(#version 300 es
 uniform vec2 uFrame;   // frame size in pixels
@@ -33,10 +32,8 @@ uniform float uNear2;  // twice the near plane in the world, 0 for flat drawing
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in float aSlot;
 out vec4 vColor;
 out vec2 vUv;
-flat out int vSlot;
 void main() {
   vec2 ndc = vec2(aPos.x / uFrame.x * 2.0 - 1.0, 1.0 - aPos.y / uFrame.y * 2.0);
   // Depth after the divide is 1 - 2 near / z: -1 on the near plane, towards 1 far away,
@@ -44,31 +41,38 @@ void main() {
   gl_Position = vec4(ndc * aPos.z, aPos.z - uNear2, aPos.z);
   vColor = aColor;
   vUv = aUv;
-  vSlot = int(aSlot);
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
-precision highp float;
-// Up to four textures per draw call, so text in several fonts and the pictures between
-// them go in one batch; sampler arrays take only constant indices here.
-uniform sampler2D uTex[4];
+// One texture per draw call at most: a software GPU runs every branch of a shader for
+// every pixel, so choosing among several textures would sample them all. Plain colour
+// needs no sample at all; small pictures share one atlas instead.
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTex;
 in vec4 vColor;
 in vec2 vUv;
-flat in int vSlot;
 out vec4 oColor;
 void main() {
-  vec4 t = vSlot == 0 ? texture(uTex[0], vUv) : vSlot == 1 ? texture(uTex[1], vUv) : vSlot == 2 ? texture(uTex[2], vUv) : texture(uTex[3], vUv);
-  vec4 c = vColor * t;
-  // Fully clear texels leave depth and colour alone (the cut-out edges of sprites).
-  if (c.a <= 0.004) discard;
-  oColor = c;
+#if TEXTURED
+  oColor = vColor * texture(uTex, vUv);
+#else
+  oColor = vColor;
+#endif
 }
 )";
 
 enum class Mode { Flat, WorldOpaque, WorldTranslucent };
 
 struct GpuTexture { GLuint id = 0; uint64_t revision = 0; };
+
+// Small pictures (text pieces, icons, the white of plain colour) live in one atlas so the
+// UI goes in few draw calls. Each keeps a one-pixel border copied from its edge, so filtered
+// sampling at the rim reads what clamping to the picture's own edge would.
+constexpr int kAtlasSize = 2048, kAtlasMaxW = 1024, kAtlasMaxH = 256;
+struct AtlasSpot { int x = 0, y = 0, w = 0, h = 0; uint64_t revision = 0; };
+
+struct Program { GLuint id = 0; GLint uFrame = -1, uNear2 = -1; float near2 = 0.f; };
 
 struct State {
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -79,29 +83,42 @@ struct State {
   bool active = false;
   int width = 0, height = 0;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
-  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-  GLint uFrame = -1, uNear2 = -1;
+  Program programs[2];  // untextured, textured
+  int programInUse = -1;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  // Vertex and index storage is renewed once a frame and filled front to back, so no draw
+  // waits for the one before it and nothing is reallocated per batch.
+  GLsizeiptr vboCap = 0, vboUsed = 0, iboCap = 0, iboUsed = 0;
   GLuint samplerNearestRepeat = 0, samplerNearestClamp = 0, samplerLinearClamp = 0;
   GLuint imageTex = 0;
   int imageW = 0, imageH = 0;
   std::unordered_map<const Texture2D*, GpuTexture> textures;
 
+  GLuint atlasTex = 0;
+  int shelfX = 0, shelfY = 0, shelfH = 0;
+  std::unordered_map<const Texture2D*, AtlasSpot> spots;
+  std::vector<uint8_t> padded;
+
   // The batch being gathered: one texture, one sampler, one mode.
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
-  GLuint batchTex[kSlots] = {}, batchSampler[kSlots] = {};
-  int slotsUsed = 0;
+  GLuint batchTex = 0, batchSampler = 0;
+  bool batchPlain = true;  // every draw so far was plain colour
   Mode batchMode = Mode::Flat;
   Mode appliedMode = Mode::Flat;
   float nearPlane = 0.f;
   std::optional<RectInt> clip;
+  // Nothing drawn since the frame was cleared to this colour.
+  bool untouched = false;
+  Color clearColor;
   FrameStats stats, lastStats;
 };
 State s;
 
-GLuint Compile(GLenum type, const char* src, std::string& why) {
+GLuint Compile(GLenum type, const char* prelude, const char* src, std::string& why) {
   GLuint sh = glCreateShader(type);
-  glShaderSource(sh, 1, &src, nullptr);
+  const char* parts[2] = {prelude, src};
+  glShaderSource(sh, 2, parts, nullptr);
   glCompileShader(sh);
   GLint ok = 0;
   glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
@@ -113,6 +130,37 @@ GLuint Compile(GLenum type, const char* src, std::string& why) {
     return 0;
   }
   return sh;
+}
+
+bool Link(Program& p, bool textured, int w, int h, std::string& why) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, "", kVertexShader, why);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, textured ? "#version 300 es\n#define TEXTURED 1\n" : "#version 300 es\n#define TEXTURED 0\n",
+                           kFragmentShader, why)
+                 : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    why = "shaders do not link";
+    return false;
+  }
+  glUseProgram(p.id);
+  p.uFrame = glGetUniformLocation(p.id, "uFrame");
+  p.uNear2 = glGetUniformLocation(p.id, "uNear2");
+  glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+  glUniform2f(p.uFrame, static_cast<float>(w), static_cast<float>(h));
+  glUniform1f(p.uNear2, 0.f);
+  p.near2 = 0.f;
+  return true;
 }
 
 GLuint MakeSampler(GLint filter, GLint wrap) {
@@ -127,28 +175,8 @@ GLuint MakeSampler(GLint filter, GLint wrap) {
 
 // Everything that does not depend on how the context was made.
 bool Setup(int w, int h, std::string& why) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, why);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, why) : 0;
-  if (!vs || !fs) return false;
-  s.program = glCreateProgram();
-  glAttachShader(s.program, vs);
-  glAttachShader(s.program, fs);
-  glLinkProgram(s.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    why = "shaders do not link";
-    return false;
-  }
-  glUseProgram(s.program);
-  s.uFrame = glGetUniformLocation(s.program, "uFrame");
-  s.uNear2 = glGetUniformLocation(s.program, "uNear2");
-  const GLint units[kSlots] = {0, 1, 2, 3};
-  glUniform1iv(glGetUniformLocation(s.program, "uTex"), kSlots, units);
-  glUniform2f(s.uFrame, static_cast<float>(w), static_cast<float>(h));
-  glUniform1f(s.uNear2, 0.f);
+  if (!Link(s.programs[0], false, w, h, why) || !Link(s.programs[1], true, w, h, why)) return false;
+  s.programInUse = 1;
 
   glGenVertexArrays(1, &s.vao);
   glBindVertexArray(s.vao);
@@ -159,11 +187,9 @@ bool Setup(int w, int h, std::string& why) {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glEnableVertexAttribArray(3);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, x)));
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, r)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, u)));
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, slot)));
 
   s.samplerNearestRepeat = MakeSampler(GL_NEAREST, GL_REPEAT);
   s.samplerNearestClamp = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE);
@@ -189,10 +215,24 @@ bool Setup(int w, int h, std::string& why) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthFunc(GL_LEQUAL);
   glActiveTexture(GL_TEXTURE0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   s.width = w;
   s.height = h;
   s.active = true;
   return true;
+}
+
+void UseProgram(int which) {
+  Program& p = s.programs[which];
+  if (s.programInUse != which) {
+    glUseProgram(p.id);
+    s.programInUse = which;
+  }
+  float near2 = s.appliedMode == Mode::Flat ? 0.f : 2.f * s.nearPlane;
+  if (p.near2 != near2) {
+    glUniform1f(p.uNear2, near2);
+    p.near2 = near2;
+  }
 }
 
 void ApplyMode(Mode m) {
@@ -202,51 +242,74 @@ void ApplyMode(Mode m) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
-    glUniform1f(s.uNear2, 0.f);
     return;
   }
   glEnable(GL_DEPTH_TEST);
-  glUniform1f(s.uNear2, 2.f * s.nearPlane);
   // Opaque surfaces fill the depth buffer; translucent ones only test against it.
   glDepthMask(m == Mode::WorldOpaque ? GL_TRUE : GL_FALSE);
   if (m == Mode::WorldOpaque) glDisable(GL_BLEND);
   else glEnable(GL_BLEND);
 }
 
+// Copies `bytes` into the frame's stretch of `buffer` and returns where they went; the
+// stretch is never written twice in a frame, so the copy need not wait for earlier draws.
+GLsizeiptr Append(GLenum target, GLsizeiptr& cap, GLsizeiptr& used, GLsizeiptr bytes, const std::function<void(void*)>& fill) {
+  if (used + bytes > cap) {
+    cap = std::max<GLsizeiptr>({cap * 2, bytes, GLsizeiptr{1} << 20});
+    glBufferData(target, cap, nullptr, GL_STREAM_DRAW);
+    used = 0;
+  }
+  void* p = glMapBufferRange(target, used, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (!p) return -1;
+  fill(p);
+  glUnmapBuffer(target);
+  GLsizeiptr at = used;
+  used += bytes;
+  return at;
+}
+
+void ResetBatch() {
+  s.vertices.clear();
+  s.indices.clear();
+  s.batchTex = 0;
+  s.batchPlain = true;
+}
+
 void Flush() {
   if (s.indices.empty()) {
-    s.vertices.clear();
+    ResetBatch();
     return;
   }
   ApplyMode(s.batchMode);
-  for (int k = 0; k < s.slotsUsed; ++k) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(k));
-    glBindTexture(GL_TEXTURE_2D, s.batchTex[k]);
-    glBindSampler(static_cast<GLuint>(k), s.batchSampler[k]);
+  UseProgram(s.batchPlain ? 0 : 1);
+  if (!s.batchPlain) {
+    glBindTexture(GL_TEXTURE_2D, s.batchTex);
+    glBindSampler(0, s.batchSampler);
   }
-  glActiveTexture(GL_TEXTURE0);
-  // Orphaning each time lets the driver hand out fresh storage instead of waiting.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertices.size() * sizeof(GpuVertex)), s.vertices.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.indices.size() * sizeof(uint32_t)), s.indices.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indices.size()), GL_UNSIGNED_INT, nullptr);
-  s.stats.drawCalls++;
-  s.stats.triangles += static_cast<int>(s.indices.size() / 3);
-  s.vertices.clear();
-  s.indices.clear();
-  s.slotsUsed = 0;
+  auto vbytes = static_cast<GLsizeiptr>(s.vertices.size() * sizeof(GpuVertex));
+  GLsizeiptr vat = Append(GL_ARRAY_BUFFER, s.vboCap, s.vboUsed, vbytes, [](void* p) { std::memcpy(p, s.vertices.data(), s.vertices.size() * sizeof(GpuVertex)); });
+  auto base = static_cast<uint32_t>(vat / static_cast<GLsizeiptr>(sizeof(GpuVertex)));
+  GLsizeiptr iat = vat < 0 ? -1 : Append(GL_ELEMENT_ARRAY_BUFFER, s.iboCap, s.iboUsed, static_cast<GLsizeiptr>(s.indices.size() * sizeof(uint32_t)), [base](void* p) {
+    auto* out = static_cast<uint32_t*>(p);
+    for (size_t i = 0; i < s.indices.size(); ++i) out[i] = s.indices[i] + base;
+  });
+  if (iat >= 0) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indices.size()), GL_UNSIGNED_INT, reinterpret_cast<void*>(iat));
+    s.stats.drawCalls++;
+    s.stats.triangles += static_cast<int>(s.indices.size() / 3);
+    s.untouched = false;
+  }
+  ResetBatch();
 }
 
 GLuint TextureOf(const Texture2D* t) {
-  if (!t) t = Texture2D::White().get();
-  const SDL_Surface* surf = const_cast<Texture2D*>(t)->Surface();
+  const SDL_Surface* surf = t->Surface();
   if (!surf) return 0;
   GpuTexture& e = s.textures[t];
   if (e.id && e.revision == t->revision()) return e.id;
-  Flush();  // the batch may still sample the old pixels
+  if (e.id && e.id == s.batchTex) Flush();  // the batch still samples the old pixels
   if (!e.id) glGenTextures(1, &e.id);
-  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, e.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, surf->pitch / 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surf->w, surf->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, surf->pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -255,17 +318,71 @@ GLuint TextureOf(const Texture2D* t) {
   return e.id;
 }
 
-// The batch's slot for a texture; a new batch starts when the mode changes or the slots
-// are full.
-float Use(GLuint tex, GLuint sampler, Mode mode) {
-  if (mode != s.batchMode) Flush();
+// Filtered pictures only (the atlas is sampled smoothly), and the white of plain colour,
+// which looks the same either way.
+bool FitsAtlas(const Texture2D* t) {
+  if (t == Texture2D::White().get()) return true;
+  return t->filterMode == FilterMode::Bilinear && t->width() + 2 <= kAtlasMaxW && t->height() + 2 <= kAtlasMaxH;
+}
+
+// The atlas spot holding `t`'s current pixels, placed on first use; when the atlas is
+// full it starts over empty (what was drawn from it this frame has been handed on).
+const AtlasSpot* SpotOf(const Texture2D* t) {
+  const SDL_Surface* surf = t->Surface();
+  if (!surf) return nullptr;
+  auto it = s.spots.find(t);
+  if (it != s.spots.end() && it->second.revision == t->revision()) return &it->second;
+  if (!s.atlasTex) {
+    glGenTextures(1, &s.atlasTex);
+    glBindTexture(GL_TEXTURE_2D, s.atlasTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  int w = surf->w, h = surf->h;
+  AtlasSpot spot;
+  // The batch gathered so far is drawn first wherever pixels it reads are replaced; a
+  // fresh spot is not among them.
+  if (it != s.spots.end() && it->second.w == w && it->second.h == h) {
+    if (s.batchTex == s.atlasTex) Flush();
+    spot = it->second;  // new pixels, same size: same place
+  } else {
+    if (s.shelfX + w + 2 > kAtlasSize) {
+      s.shelfY += s.shelfH;
+      s.shelfX = s.shelfH = 0;
+    }
+    if (s.shelfY + h + 2 > kAtlasSize) {
+      if (s.batchTex == s.atlasTex) Flush();
+      s.spots.clear();
+      s.shelfX = s.shelfY = s.shelfH = 0;
+    }
+    spot = {s.shelfX, s.shelfY, w, h, 0};
+    s.shelfX += w + 2;
+    s.shelfH = std::max(s.shelfH, h + 2);
+  }
+  // The picture with its edge repeated one pixel all round.
+  int pw = w + 2, ph = h + 2;
+  s.padded.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = static_cast<const uint32_t*>(surf->pixels) + static_cast<ptrdiff_t>(std::clamp(y - 1, 0, h - 1)) * (surf->pitch / 4);
+    auto* out = reinterpret_cast<uint32_t*>(s.padded.data()) + static_cast<ptrdiff_t>(y) * pw;
+    out[0] = row[0];
+    std::memcpy(out + 1, row, static_cast<size_t>(w) * 4);
+    out[pw - 1] = row[w - 1];
+  }
+  glBindTexture(GL_TEXTURE_2D, s.atlasTex);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, s.padded.data());
+  spot.revision = t->revision();
+  return &(s.spots[t] = spot);
+}
+
+// Joins the batch, or starts a new one when the mode or the texture changes.
+void Use(GLuint tex, GLuint sampler, Mode mode, bool plain) {
+  bool sameTexture = s.batchTex == 0 || (s.batchTex == tex && s.batchSampler == sampler);
+  if (mode != s.batchMode || !sameTexture) Flush();
   s.batchMode = mode;
-  for (int k = 0; k < s.slotsUsed; ++k)
-    if (s.batchTex[k] == tex && s.batchSampler[k] == sampler) return static_cast<float>(k);
-  if (s.slotsUsed == kSlots) Flush();
-  s.batchTex[s.slotsUsed] = tex;
-  s.batchSampler[s.slotsUsed] = sampler;
-  return static_cast<float>(s.slotsUsed++);
+  s.batchTex = tex;
+  s.batchSampler = sampler;
+  s.batchPlain = s.batchPlain && plain;
 }
 
 void ApplyClip() {
@@ -345,12 +462,13 @@ void Stop() {
   if (s.active) {
     for (auto& [t, e] : s.textures) glDeleteTextures(1, &e.id);
     if (s.imageTex) glDeleteTextures(1, &s.imageTex);
+    if (s.atlasTex) glDeleteTextures(1, &s.atlasTex);
     GLuint samplers[3] = {s.samplerNearestRepeat, s.samplerNearestClamp, s.samplerLinearClamp};
     glDeleteSamplers(3, samplers);
     glDeleteBuffers(1, &s.vbo);
     glDeleteBuffers(1, &s.ibo);
     glDeleteVertexArrays(1, &s.vao);
-    glDeleteProgram(s.program);
+    for (Program& p : s.programs) glDeleteProgram(p.id);
     glDeleteFramebuffers(1, &s.fbo);
     glDeleteRenderbuffers(1, &s.colorRb);
     glDeleteRenderbuffers(1, &s.depthRb);
@@ -370,10 +488,11 @@ FrameStats LastFrameStats() { return s.lastStats; }
 
 void ForgetTexture(const Texture2D* texture) {
   if (!s.active) return;
+  // An atlas spot is simply left unused until the atlas starts over.
+  s.spots.erase(texture);
   auto it = s.textures.find(texture);
   if (it == s.textures.end()) return;
-  for (int k = 0; k < s.slotsUsed; ++k)
-    if (s.batchTex[k] == it->second.id) Flush();
+  if (s.batchTex == it->second.id) Flush();
   glDeleteTextures(1, &it->second.id);
   s.textures.erase(it);
 }
@@ -381,27 +500,42 @@ void ForgetTexture(const Texture2D* texture) {
 void BeginFrame(Color clear) {
   if (!s.active) return;
   s.stats = {};
-  s.vertices.clear();
-  s.indices.clear();
-  s.slotsUsed = 0;
+  ResetBatch();
   s.clip.reset();
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glViewport(0, 0, s.width, s.height);
   glDisable(GL_SCISSOR_TEST);
   s.appliedMode = Mode::WorldOpaque;
   ApplyMode(Mode::Flat);
+  // Fresh storage for this frame's vertices; last frame's may still be read.
+  glBufferData(GL_ARRAY_BUFFER, s.vboCap, nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, s.iboCap, nullptr, GL_STREAM_DRAW);
+  s.vboUsed = s.iboUsed = 0;
+  // The depth buffer is cleared by the world that needs it.
   glClearColor(clear.r, clear.g, clear.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
+  s.clearColor = {clear.r, clear.g, clear.b, 1.f};
+  s.untouched = true;
 }
 
 void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
   if (!s.active) return;
   const Texture2D* t = texture ? texture : Texture2D::White().get();
-  GLuint id = TextureOf(t);
+  bool plain = t == Texture2D::White().get();
+  const AtlasSpot* spot = FitsAtlas(t) ? SpotOf(t) : nullptr;
+  GLuint id = spot ? s.atlasTex : TextureOf(t);
   if (!id) return;
-  float slot = Use(id, t->filterMode == FilterMode::Point ? s.samplerNearestClamp : s.samplerLinearClamp, Mode::Flat);
+  Use(id, spot || t->filterMode != FilterMode::Point ? s.samplerLinearClamp : s.samplerNearestClamp, Mode::Flat, plain);
   auto base = static_cast<uint32_t>(s.vertices.size());
-  for (const DrawVertex& v : vertices) s.vertices.push_back({v.x, v.y, 1.f, v.color.r, v.color.g, v.color.b, v.color.a, v.u, v.v, slot});
+  for (const DrawVertex& v : vertices) {
+    float u = v.u, w = v.v;
+    if (spot) {
+      // Clamping inside the spot stands in for the texture's own clamp to its edge.
+      u = (static_cast<float>(spot->x + 1) + Mathf::Clamp01(u) * static_cast<float>(spot->w)) / kAtlasSize;
+      w = (static_cast<float>(spot->y + 1) + Mathf::Clamp01(w) * static_cast<float>(spot->h)) / kAtlasSize;
+    }
+    s.vertices.push_back({v.x, v.y, 1.f, v.color.r, v.color.g, v.color.b, v.color.a, u, w});
+  }
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     bool ok = true;
     for (int k = 0; k < 3; ++k)
@@ -419,7 +553,7 @@ void SetClip(std::optional<RectInt> clip) {
 }
 
 void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
-  if (!s.active) return;
+  if (!s.active || w <= 0 || h <= 0 || region.width <= 0 || region.height <= 0) return;
   Flush();
   if (!s.imageTex || s.imageW != w || s.imageH != h) {
     if (!s.imageTex) glGenTextures(1, &s.imageTex);
@@ -434,12 +568,13 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
   glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE,
                   rgba + (static_cast<size_t>(region.y) * static_cast<size_t>(w) + static_cast<size_t>(region.x)) * 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  Use(s.imageTex, s.samplerNearestClamp, Mode::Flat);  // the batch was flushed: slot 0
+  Use(s.imageTex, s.samplerNearestClamp, Mode::Flat, false);
   float x0 = static_cast<float>(region.x), y0 = static_cast<float>(region.y);
   float x1 = x0 + static_cast<float>(region.width), y1 = y0 + static_cast<float>(region.height);
   float u0 = x0 / static_cast<float>(w), u1 = x1 / static_cast<float>(w), v0 = y0 / static_cast<float>(h), v1 = y1 / static_cast<float>(h);
-  s.vertices = {{x0, y0, 1, 1, 1, 1, 1, u0, v0, 0}, {x1, y0, 1, 1, 1, 1, 1, u1, v0, 0}, {x1, y1, 1, 1, 1, 1, 1, u1, v1, 0}, {x0, y1, 1, 1, 1, 1, 1, u0, v1, 0}};
+  s.vertices = {{x0, y0, 1, 1, 1, 1, 1, u0, v0}, {x1, y0, 1, 1, 1, 1, 1, u1, v0}, {x1, y1, 1, 1, 1, 1, 1, u1, v1}, {x0, y1, 1, 1, 1, 1, 1, u0, v1}};
   s.indices = {0, 1, 2, 0, 2, 3};
+  ApplyMode(Mode::Flat);
   if (opaque) glDisable(GL_BLEND);
   Flush();
   if (opaque) glEnable(GL_BLEND);
@@ -449,13 +584,15 @@ void BeginWorld(RectInt viewport, std::optional<Color> background, float nearPla
   if (!s.active) return;
   Flush();
   s.nearPlane = nearPlane;
-  s.appliedMode = Mode::WorldTranslucent;  // the near plane may have changed: set it again below
   ApplyMode(Mode::Flat);
+  // A world over the whole untouched frame in the frame's own colour needs no second clear.
+  bool whole = viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.width >= s.width && viewport.y + viewport.height >= s.height;
+  bool clearColour = background && !(s.untouched && whole && Color{background->r, background->g, background->b, 1.f} == s.clearColor);
   auto saved = s.clip;
   s.clip = viewport;
   ApplyClip();
-  if (background) glClearColor(background->r, background->g, background->b, 1.f);
-  glClear(GL_DEPTH_BUFFER_BIT | (background ? GL_COLOR_BUFFER_BIT : 0));
+  if (clearColour) glClearColor(background->r, background->g, background->b, 1.f);
+  glClear(GL_DEPTH_BUFFER_BIT | (clearColour ? GL_COLOR_BUFFER_BIT : 0));
   s.clip = saved;
   ApplyClip();
 }
@@ -464,11 +601,11 @@ void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool trans
   const Texture2D* t = texture ? texture : Texture2D::White().get();
   GLuint id = TextureOf(t);
   if (!id) return;
-  float slot = Use(id, s.samplerNearestRepeat, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque);
+  Use(id, s.samplerNearestRepeat, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque, t == Texture2D::White().get());
   auto base = static_cast<uint32_t>(s.vertices.size());
   for (int k = 0; k < 3; ++k) {
     float w = 1.f / v[k].q;
-    s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, v[k].uq * w, v[k].vq * w, slot});
+    s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, v[k].uq * w, v[k].vq * w});
     s.indices.push_back(base + static_cast<uint32_t>(k));
   }
 }

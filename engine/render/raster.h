@@ -1,8 +1,7 @@
 #pragma once
-// The world is drawn by our own depth-buffered rasterizer: SDL's renderer has no depth
-// buffer, and sorting whole triangles cannot keep a tile on top of the lane it rests on.
-// The finished picture is handed to the backend as one image, so a GPU and the software
-// renderer show the same pixels.
+// Without OpenGL ES the world is drawn by our own depth-buffered rasterizer: SDL's renderer
+// has no depth buffer, and sorting whole triangles cannot keep a tile on top of the lane it
+// rests on. The finished picture is handed to SDL as one image.
 #include <cstdint>
 #include <vector>
 

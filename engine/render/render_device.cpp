@@ -96,9 +96,10 @@ bool StartVideo() {
   return true;
 }
 
+// OpenGL ES unless the CPU path is asked for by name.
 bool WantGl() {
   const char* v = SDL_getenv("LANEBEAT_RENDERER");
-  return v && std::strcmp(v, "gl") == 0;
+  return !v || std::strcmp(v, "cpu") != 0;
 }
 
 void FallBack(const std::string& why) {

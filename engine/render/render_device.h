@@ -60,7 +60,7 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque = 
 void EndFrame();
 
 // The drawing backend: "gl" (OpenGL ES), "cpu" (SDL's renderer and our rasteriser) or "none".
-// LANEBEAT_RENDERER=gl|cpu chooses; when GL cannot be had the CPU path draws instead.
+// GL unless LANEBEAT_RENDERER=cpu; when GL cannot be had the CPU path draws instead.
 const char* BackendName();
 // Drops the GPU copy of a texture that is going away.
 void ForgetTexture(const Texture2D* texture);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "engine/render/render_device.h"
@@ -93,26 +95,71 @@ void DrawQuad(const Texture2D* tex, int size) {
 
 TEST_F(ScreenTest, GlTextureCopiesFollowApplyAndGoWithTheirTexture) {
   if (!UseBackend("gl", 64, 64)) GTEST_SKIP() << "no OpenGL ES here";
-  auto tex = std::make_shared<Texture2D>(2, 2, Color::Red());
-  tex->filterMode = FilterMode::Point;
   auto frame = [&](const Texture2D* t) {
     render::BeginFrame(Color::Black());
     DrawQuad(t, 64);
     render::EndFrame();
     return render::ReadPixel(10, 10);
   };
-  EXPECT_TRUE(Near(frame(tex.get()), Color::Red()));
-  // Changed pixels show only once applied, like the CPU path's copy.
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color::Green());
-  tex->Apply();
-  EXPECT_TRUE(Near(frame(tex.get()), Color::Green()));
+  // Point pictures have their own GPU texture, filtered ones a place in a shared one.
+  for (FilterMode mode : {FilterMode::Point, FilterMode::Bilinear}) {
+    auto tex = std::make_shared<Texture2D>(2, 2, Color::Red());
+    tex->filterMode = mode;
+    EXPECT_TRUE(Near(frame(tex.get()), Color::Red()));
+    // Changed pixels show only once applied, like the CPU path's copy.
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color::Green());
+    tex->Apply();
+    EXPECT_TRUE(Near(frame(tex.get()), Color::Green())) << static_cast<int>(mode);
+  }
   // A texture made where a freed one lived never shows the old picture.
-  tex.reset();
   for (int i = 0; i < 4; ++i) {
     auto fresh = std::make_shared<Texture2D>(2, 2, Color::Blue());
     EXPECT_TRUE(Near(frame(fresh.get()), Color::Blue()));
   }
+}
+
+void DrawRect(const Texture2D* tex, float x, float y, float w, float h) {
+  DrawVertex q[4] = {{x, y, Color::White(), 0, 0}, {x + w, y, Color::White(), 1, 0}, {x + w, y + h, Color::White(), 1, 1}, {x, y + h, Color::White(), 0, 1}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  render::Draw(tex, q, idx);
+}
+
+TEST_F(ScreenTest, GlSmallPicturesAndPlainColourShareOneDrawCall) {
+  if (!UseBackend("gl", 256, 256)) GTEST_SKIP() << "no OpenGL ES here";
+  std::vector<std::shared_ptr<Texture2D>> pics;
+  const Color colours[4] = {Color::Red(), Color::Green(), Color::Blue(), Color::Yellow()};
+  for (const Color& c : colours) pics.push_back(std::make_shared<Texture2D>(8, 8, c));
+  render::BeginFrame(Color::Black());
+  for (int i = 0; i < 4; ++i) {
+    DrawRect(pics[static_cast<size_t>(i)].get(), static_cast<float>(i) * 64.f, 0, 64, 64);
+    DrawRect(nullptr, static_cast<float>(i) * 64.f, 128, 64, 64);
+  }
+  render::EndFrame();
+  EXPECT_EQ(render::LastFrameStats().drawCalls, 1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(Near(render::ReadPixel(i * 64 + 32, 32), colours[i])) << i;
+    // Each picture's rim shows its own colour, not its neighbour's in the shared texture.
+    EXPECT_TRUE(Near(render::ReadPixel(i * 64 + 1, 1), colours[i])) << i;
+    EXPECT_TRUE(Near(render::ReadPixel(i * 64 + 62, 62), colours[i])) << i;
+    EXPECT_TRUE(Near(render::ReadPixel(i * 64 + 32, 160), Color::White())) << i;
+  }
+}
+
+TEST_F(ScreenTest, GlPicturesStayRightWhenTheSharedTextureStartsOver) {
+  if (!UseBackend("gl", 256, 256)) GTEST_SKIP() << "no OpenGL ES here";
+  // Far more pictures in one frame than the shared texture holds: each still shows its own
+  // colour, whether drawn before or after the texture started over.
+  std::vector<std::shared_ptr<Texture2D>> pics;
+  std::vector<Color> colours;
+  for (int i = 0; i < 64; ++i) {
+    colours.push_back(Color{static_cast<float>(i % 4) / 3.f, static_cast<float>(i / 4 % 4) / 3.f, static_cast<float>(i / 16) / 3.f, 1});
+    pics.push_back(std::make_shared<Texture2D>(1000, 200, colours.back()));
+  }
+  render::BeginFrame(Color::Black());
+  for (int i = 0; i < 64; ++i) DrawRect(pics[static_cast<size_t>(i)].get(), static_cast<float>(i % 8) * 32.f, static_cast<float>(i / 8) * 32.f, 32, 32);
+  render::EndFrame();
+  for (int i = 0; i < 64; ++i) EXPECT_TRUE(Near(render::ReadPixel(i % 8 * 32 + 16, i / 8 * 32 + 16), colours[static_cast<size_t>(i)])) << i;
 }
 
 }  // namespace
