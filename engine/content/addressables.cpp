@@ -7,6 +7,8 @@
 #include "engine/storage/file_io.h"
 
 #include <exception>
+
+#include <fmt/format.h>
 #include <map>
 
 namespace lb {
@@ -115,18 +117,46 @@ void Arrive(const std::shared_ptr<AssetState>& s, std::shared_ptr<void> result, 
 
 void Fail(const std::shared_ptr<AssetState>& s) { Arrive(s, nullptr, typeid(void)); }
 
+// Failures by address, main thread only. A broken packaged file fails the same way on every
+// retry of the loaders above, so it is logged once per streak and once more when it loads.
+std::map<std::string, int, std::less<>>& FailureStreaks() {
+  static std::map<std::string, int, std::less<>> streaks;
+  return streaks;
+}
+
+void Failed(const std::string& address, const std::string& line) {
+  if (FailureStreaks()[address]++ == 0) Log::Error("{0} (not logged again until it loads)", line);
+}
+
+void Loaded(const std::string& address) {
+  auto it = FailureStreaks().find(address);
+  if (it == FailureStreaks().end()) return;
+  Log::Info("addressable asset \"{0}\" loaded after {1} failed attempts", address, it->second);
+  FailureStreaks().erase(it);
+}
+
+struct Decoded {
+  std::shared_ptr<void> result;
+  std::type_index type = typeid(void);
+  std::string problem;  // the log line when there is no result
+};
+
 // Runs on the worker or the main thread; never touches the state itself.
-std::pair<std::shared_ptr<void>, std::type_index> Decode(const DecoderEntry& decoder,
-                                                          const std::vector<std::uint8_t>& bytes,
-                                                          const std::string& address, const std::string& type) {
+Decoded Decode(const DecoderEntry& decoder, const std::vector<std::uint8_t>& bytes, const std::string& address,
+               const std::string& type) {
   try {
     std::shared_ptr<void> out = decoder.decode(std::span<const std::uint8_t>(bytes), address);
-    if (out) return {std::move(out), decoder.resultType};
-    Log::Error("addressable asset \"{0}\" could not be decoded as {1}", address, type);
+    if (out) return {std::move(out), decoder.resultType, {}};
+    return {nullptr, typeid(void), fmt::format("addressable asset \"{0}\" could not be decoded as {1}", address, type)};
   } catch (const std::exception& e) {
-    Log::Error("addressable asset \"{0}\" could not be decoded as {1}: {2}", address, type, e.what());
+    return {nullptr, typeid(void), fmt::format("addressable asset \"{0}\" could not be decoded as {1}: {2}", address, type, e.what())};
   }
-  return {nullptr, typeid(void)};
+}
+
+void Arrive(const std::shared_ptr<AssetState>& s, Decoded decoded) {
+  if (decoded.result) Loaded(s->address);
+  else Failed(s->address, decoded.problem);
+  Arrive(s, std::move(decoded.result), decoded.type);
 }
 
 DecoderEntry BuiltInDecoder(const std::string& type) {
@@ -152,7 +182,7 @@ void StartRead(const std::shared_ptr<AssetState>& s, std::filesystem::path file,
     std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(file);
     if (!bytes) {
       MainThread::Post([s, file] {
-        Log::Error("addressable asset \"{0}\": cannot read {1}", s->address, file.string());
+        Failed(s->address, fmt::format("addressable asset \"{0}\": cannot read {1}", s->address, file.string()));
         Fail(s);
       });
       return;
@@ -160,13 +190,11 @@ void StartRead(const std::shared_ptr<AssetState>& s, std::filesystem::path file,
     if (decoder.where == DecodeOn::MainThread) {
       MainThread::Post([s, decoder = std::move(decoder), bytes = std::move(*bytes)] {
         if (s->released) return;
-        auto [result, resultType] = Decode(decoder, bytes, s->address, s->type);
-        Arrive(s, std::move(result), resultType);
+        Arrive(s, Decode(decoder, bytes, s->address, s->type));
       });
       return;
     }
-    auto decoded = Decode(decoder, *bytes, address, type);
-    MainThread::Post([s, decoded = std::move(decoded)]() mutable { Arrive(s, std::move(decoded.first), decoded.second); });
+    MainThread::Post([s, decoded = Decode(decoder, *bytes, address, type)]() mutable { Arrive(s, std::move(decoded)); });
   });
 }
 
@@ -290,7 +318,10 @@ const Catalog& Addressables::GetCatalog() {
   return cache.catalog;
 }
 
-void Addressables::ReloadCatalog() { Cache().loaded = false; }
+void Addressables::ReloadCatalog() {
+  Cache().loaded = false;
+  FailureStreaks().clear();
+}
 
 bool Addressables::Exists(std::string_view address) { return GetCatalog().Find(address) != nullptr; }
 

@@ -72,6 +72,10 @@ bool Input::PumpSdl(int frameHeight) {
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT: Inject({InputEvent::Type::Quit, {}, 0, {}, {}}); break;
+      // Not only the last window's quit event: a window's own close button ends the run too.
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Inject({InputEvent::Type::Quit, {}, 0, {}, {}});
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
           InjectPointerDown(flip(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));

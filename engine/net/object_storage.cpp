@@ -46,8 +46,9 @@ ObjectResult BadKey(std::string_view key) {
   return ObjectResult::Fail(ObjectResult::Kind::Client, "unsafe object key \"" + std::string(key) + "\"");
 }
 
-// Copies `from` to a temporary file beside `to`, then renames it over `to`.
-bool CopyAtomic(const fs::path& from, const fs::path& to, const ObjectProgress& progress, std::string* error) {
+// Copies `from` to a temporary file beside `to`, then renames it over `to` if the check passes.
+bool CopyAtomic(const fs::path& from, const fs::path& to, const ObjectProgress& progress, std::string* error,
+                const ObjectCheck& check = {}) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
   std::ifstream in(from, std::ios::binary);
@@ -87,6 +88,13 @@ bool CopyAtomic(const fs::path& from, const fs::path& to, const ObjectProgress& 
       return false;
     }
   }
+  if (check) {
+    if (std::string why = check(tmp); !why.empty()) {
+      fs::remove(tmp, ec);
+      *error = why;
+      return false;
+    }
+  }
   fs::rename(tmp, to, ec);
   if (ec) {
     fs::remove(tmp, ec);
@@ -113,13 +121,14 @@ public:
     return {};
   }
 
-  ObjectResult GetFile(const std::string& key, const fs::path& file, const ObjectProgress& progress) override {
+  ObjectResult GetFile(const std::string& key, const fs::path& file, const ObjectProgress& progress,
+                       const ObjectCheck& check) override {
     if (!IsSafeObjectKey(key)) return BadKey(key);
     const fs::path from = root_ / key;
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return ObjectResult::Fail(ObjectResult::Kind::NotFound, "no object " + key, 404);
     std::string error;
-    if (!CopyAtomic(from, file, progress, &error)) return ObjectResult::Fail(ObjectResult::Kind::Client, error);
+    if (!CopyAtomic(from, file, progress, &error, check)) return ObjectResult::Fail(ObjectResult::Kind::Client, error);
     return {};
   }
 
@@ -263,11 +272,11 @@ void ObjectStorageClient::PutFile(std::string key, fs::path file, Progress progr
   worker_->wake.notify_one();
 }
 
-void ObjectStorageClient::GetFile(std::string key, fs::path file, Progress progress, Done done) {
+void ObjectStorageClient::GetFile(std::string key, fs::path file, Progress progress, Done done, ObjectCheck check) {
   std::lock_guard lock(worker_->mutex);
   worker_->jobs.push_back([store = store_, w = worker_.get(), key = std::move(key), file = std::move(file),
-                           progress = std::move(progress), done = std::move(done)]() mutable {
-    ObjectResult r = store->GetFile(key, file, MainThreadProgress(std::move(progress), &w->cancel));
+                           progress = std::move(progress), done = std::move(done), check = std::move(check)]() mutable {
+    ObjectResult r = store->GetFile(key, file, MainThreadProgress(std::move(progress), &w->cancel), check);
     if (done && !w->cancel) MainThread::Post([done = std::move(done), r] { done(r); });
   });
   worker_->wake.notify_one();

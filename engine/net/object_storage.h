@@ -38,6 +38,9 @@ struct ObjectEntry {
 using ObjectProgress = std::function<bool(uint64_t done, uint64_t total)>;
 // One page of keys; false ends the listing.
 using ObjectPage = std::function<bool(std::span<const ObjectEntry>)>;
+// Looks at a downloaded file before it replaces the one in place: empty when it will do, else
+// why not (the download then fails and the earlier file stays). Runs on the transfer thread.
+using ObjectCheck = std::function<std::string(const std::filesystem::path& downloaded)>;
 
 // Keys are relative, '/'-separated, without empty, "." or ".." parts, backslashes or control
 // characters, so that the folder store can never be steered outside its folder.
@@ -49,8 +52,10 @@ public:
   virtual ~ObjectStore() = default;
   virtual ObjectResult PutFile(const std::string& key, const std::filesystem::path& file, const ObjectProgress& progress = {}) = 0;
   virtual ObjectResult PutBytes(const std::string& key, std::string_view bytes) = 0;
-  // Streams into a temporary file beside `file` and renames it into place only when whole.
-  virtual ObjectResult GetFile(const std::string& key, const std::filesystem::path& file, const ObjectProgress& progress = {}) = 0;
+  // Streams into a temporary file beside `file` and renames it into place only when whole
+  // and, when a check is given, passed by it.
+  virtual ObjectResult GetFile(const std::string& key, const std::filesystem::path& file, const ObjectProgress& progress = {},
+                               const ObjectCheck& check = {}) = 0;
   virtual ObjectResult GetBytes(const std::string& key, std::string* bytes) = 0;
   // Every key under `prefix`, page by page (S3: in key order; folder: each folder's entries
   // in name order), so a caller never holds the whole listing.
@@ -66,6 +71,11 @@ struct ObjectStoreSettings {
   std::string bucket, region, secretId, secretKey;
   std::string caFile;  // an extra CA bundle for a self-hosted store; empty: the system's
   long timeoutSeconds = 120;
+  // A transfer that moves fewer than 32 bytes a second for this long (a stall, or a drip that
+  // would never end) fails; 0 turns the check off.
+  long stallSeconds = 15;
+  // The most bytes a download may bring (announced or sent); a longer one fails.
+  uint64_t maxGetBytes = 64ull << 20;
   int listPageSize = 1000;  // keys per listing request (the S3 maximum)
   bool debugLog = false;  // one line per request (method, key, status), never headers
 };
@@ -88,7 +98,7 @@ public:
   ObjectStorageClient& operator=(const ObjectStorageClient&) = delete;
 
   void PutFile(std::string key, std::filesystem::path file, Progress progress, Done done);
-  void GetFile(std::string key, std::filesystem::path file, Progress progress, Done done);
+  void GetFile(std::string key, std::filesystem::path file, Progress progress, Done done, ObjectCheck check = {});
   // Blocks until every transfer queued so far has finished (tools and tests; not game code).
   void WaitIdle();
   ObjectStore& store() { return *store_; }

@@ -112,12 +112,21 @@ struct Transfer {
   bool toFile = false;
   long status = 0;
   const ObjectProgress* progress = nullptr;
+  uint64_t cap = 0;         // most body bytes of a 2xx answer; 0: none
+  uint64_t received = 0;
+  std::string refused;      // why the body was refused while it arrived
 
   static size_t Write(char* p, size_t size, size_t n, void* self) {
     auto* t = static_cast<Transfer*>(self);
     const size_t bytes = size * n;
+    const bool ok = t->status / 100 == 2;
+    // Returning less than was given ends the transfer with a write error.
+    if (ok && t->cap > 0 && (t->received += bytes) > t->cap) {
+      t->refused = "the object is larger than the cap of " + std::to_string(t->cap) + " bytes";
+      return 0;
+    }
     // An error answer goes to `body` even for a file download.
-    if (t->toFile && t->out && t->status / 100 == 2) return std::fwrite(p, 1, bytes, t->out);
+    if (t->toFile && t->out && ok) return std::fwrite(p, 1, bytes, t->out);
     if (t->body.size() < (64u << 20)) t->body.append(p, bytes);
     return bytes;
   }
@@ -135,6 +144,15 @@ struct Transfer {
     if (line.rfind("HTTP/", 0) == 0) {
       const size_t sp = line.find(' ');
       if (sp != std::string_view::npos) t->status = std::strtol(std::string(line.substr(sp + 1, 3)).c_str(), nullptr, 10);
+    } else if (t->cap > 0 && t->status / 100 == 2 && line.size() > 15) {
+      std::string name(line.substr(0, 15));
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const uint64_t announced = std::strtoull(std::string(line.substr(15)).c_str(), nullptr, 10);
+      if (name == "content-length:" && announced > t->cap) {
+        t->refused = "the announced object of " + std::to_string(announced) + " bytes is larger than the cap of " +
+                     std::to_string(t->cap) + " bytes";
+        return 0;
+      }
     }
     return size * n;
   }
@@ -182,7 +200,8 @@ public:
     }, key);
   }
 
-  ObjectResult GetFile(const std::string& key, const fs::path& file, const ObjectProgress& progress) override {
+  ObjectResult GetFile(const std::string& key, const fs::path& file, const ObjectProgress& progress,
+                       const ObjectCheck& check) override {
     if (!IsSafeObjectKey(key)) return BadKey(key);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -194,10 +213,14 @@ public:
     t.out = out;
     t.toFile = true;
     t.progress = &progress;
+    t.cap = s_.maxGetBytes;
     ObjectResult r = Perform("GET", ObjectUrl(key), kEmptySha256, &t, {}, key);
     const bool flushed = std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
     std::fclose(out);
     if (r.ok() && !flushed) r = ObjectResult::Fail(ObjectResult::Kind::Client, "cannot write " + tmp.string());
+    // The store answered, but with something that is not the object (cut short, a login page).
+    if (r.ok() && check)
+      if (std::string why = check(tmp); !why.empty()) r = ObjectResult::Fail(ObjectResult::Kind::Service, key + ": " + why);
     if (r.ok()) {
       fs::rename(tmp, file, ec);
       if (ec) r = ObjectResult::Fail(ObjectResult::Kind::Client, "cannot rename into " + file.string());
@@ -210,6 +233,7 @@ public:
   ObjectResult GetBytes(const std::string& key, std::string* bytes) override {
     if (!IsSafeObjectKey(key)) return BadKey(key);
     Transfer t;
+    t.cap = s_.maxGetBytes;
     ObjectResult r = Perform("GET", ObjectUrl(key), kEmptySha256, &t, {}, key);
     if (r.ok()) *bytes = std::move(t.body);
     return r;
@@ -279,6 +303,10 @@ private:
     if (!s_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, s_.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_TIMEOUT, s_.timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
+    if (s_.stallSeconds > 0) {
+      curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 32L);
+      curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, s_.stallSeconds);
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     const std::string sigv4 = "aws:amz:" + s_.region + ":s3";
     curl_easy_setopt(c, CURLOPT_AWS_SIGV4, sigv4.c_str());
@@ -303,6 +331,7 @@ private:
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (s_.debugLog) Log::Debug("object storage {0} {1}: {2}", method, what, rc == CURLE_OK ? std::to_string(status) : curl_easy_strerror(rc));
+    if (!t->refused.empty()) return ObjectResult::Fail(ObjectResult::Kind::Service, what + ": " + t->refused, status);
     if (rc != CURLE_OK) {
       std::string text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
       return ObjectResult::Fail(ObjectResult::Kind::Client, what + ": " + text);

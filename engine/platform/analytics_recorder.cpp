@@ -147,7 +147,12 @@ void AnalyticsRecorder::Send(double now) {
   std::string body;
   for (size_t i = 0; i < count; ++i) body += outbox_[i] + "\n";
   inFlight_ = WebRequest::Post(settings_.uploadUrl, body, "application/x-ndjson");
-  inFlight_->SetTimeout(30);
+  inFlight_->SetTimeout(settings_.timeoutSeconds);
+  inFlight_->SetStallTimeout(settings_.stallSeconds);
+  // Only the status matters: an endless answer must not grow in memory, and a redirect (a
+  // login portal) would turn the send into a GET that answers 200 with the lines unsent.
+  inFlight_->SetMaxBodyBytes(64 << 10);
+  inFlight_->SetRedirectLimit(0);
   (void)now;
   inFlight_->SendWebRequest([this, count](WebRequest& r) {
     bool ok = r.result() == WebRequestResult::Success && r.responseCode() / 100 == 2;

@@ -27,6 +27,8 @@ public:
     double firstBackoffSeconds = 2;
     double maxBackoffSeconds = 300;
     size_t maxOutboxLines = 100000;              // the oldest unsent lines go beyond this
+    int timeoutSeconds = 30;                     // for one send, answer included
+    int stallSeconds = WebRequest::kDefaultStallSeconds;
   };
 
   explicit AnalyticsRecorder(Settings settings);

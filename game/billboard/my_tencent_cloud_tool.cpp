@@ -55,11 +55,12 @@ void MyTencentCloudTool::Upload(const std::string& path, const std::string& key,
 }
 
 lb::Task<lb::ObjectResult> MyTencentCloudTool::DownLoad(const std::string& key, const std::string& localPath, const std::string& localName,
-                                                        std::function<void(uint64_t, uint64_t)> onProgressCallback) {
+                                                        std::function<void(uint64_t, uint64_t)> onProgressCallback,
+                                                        lb::ObjectCheck check) {
   if (!server) Init(CloudToolSettings{});
   lb::TaskCompletionSource<lb::ObjectResult> done;
   server->GetFile(kExportFolder + key, std::filesystem::path(localPath) / localName, std::move(onProgressCallback),
-                  [done](const lb::ObjectResult& r) { done.SetResult(r); });
+                  [done](const lb::ObjectResult& r) { done.SetResult(r); }, std::move(check));
   return done.GetTask();
 }
 

@@ -35,9 +35,11 @@ public:
 
   // Returns at once; a failure on this side is logged, one from the store is not reported.
   void Upload(const std::string& path, const std::string& key, std::function<void(uint64_t, uint64_t)> onProgressCallback = {});
-  // "keyfable/remote/rank/export/<key>" into `localPath`/`localName`.
+  // "keyfable/remote/rank/export/<key>" into `localPath`/`localName`; with a check, a download
+  // that fails it leaves the earlier file in place.
   lb::Task<lb::ObjectResult> DownLoad(const std::string& key, const std::string& localPath, const std::string& localName,
-                                      std::function<void(uint64_t, uint64_t)> onProgressCallback = {});
+                                      std::function<void(uint64_t, uint64_t)> onProgressCallback = {},
+                                      lb::ObjectCheck check = {});
   // Blocks until the transfers queued so far are done (tests and tools).
   void WaitIdle();
   // The clock of the upload's dated folder; tests set it.

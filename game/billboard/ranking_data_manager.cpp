@@ -69,7 +69,13 @@ void RankingDataManager::Upload() {
 lb::Task<void> RankingDataManager::DownloadRankingList() {
   const std::string folder = lb::PersistentDataPath() + kBillboardFolder;
   lb::Ref<RankingDataManager> self(this);
-  lb::ObjectResult r = co_await MyTencentCloudTool::Instance()->DownLoad(kBillboardKey, folder, kBillboardKey);
+  // A body cut short or not a billboard at all must not replace the one of an earlier run.
+  const auto isBillboard = [](const std::filesystem::path& file) -> std::string {
+    auto bytes = lb::ReadFile(file);
+    if (!bytes) return "the download cannot be read";
+    return ParseBillboard(*bytes) ? "" : "the download is not a billboard";
+  };
+  lb::ObjectResult r = co_await MyTencentCloudTool::Instance()->DownLoad(kBillboardKey, folder, kBillboardKey, {}, isBillboard);
   if (!self) co_return;
   if (r.ok()) {
     self->rankingList.clear();

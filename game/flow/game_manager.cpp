@@ -14,6 +14,7 @@
 #include "game/billboard/ranking_data_manager.h"
 #include "game/flow/level_outcome.h"
 #include "game/flow/loading_scene.h"
+#include "game/flow/remote_music_list.h"
 #include "game/look/language_manager.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/rl_ads_manager.h"
@@ -37,13 +38,6 @@ constexpr RegionCode kRegions[] = {
     {"US", "vusk_list_us", "US_"}, {"IT", "vusk_list_it", "IT_"}, {"FR", "vusk_list_fr", "FR_"},
 };
 
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -51,28 +45,6 @@ std::string Lower(std::string s) {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-// Splits at ",", "." and the full-width comma "，".
-std::vector<std::string> SplitOrder(const std::string& str) {
-  static const std::string wide = "\xEF\xBC\x8C";
-  std::vector<std::string> out;
-  std::string cur;
-  for (size_t i = 0; i < str.size();) {
-    if (str[i] == ',' || str[i] == '.') {
-      out.push_back(cur);
-      cur.clear();
-      ++i;
-    } else if (str.compare(i, wide.size(), wide) == 0) {
-      out.push_back(cur);
-      cur.clear();
-      i += wide.size();
-    } else {
-      cur += str[i++];
-    }
-  }
-  out.push_back(cur);
-  return out;
 }
 
 }  // namespace
@@ -144,39 +116,29 @@ void GameManager::GetRemoteInfo(const std::string& key, std::function<void(const
                                 std::function<void()> OnDefault) {
   Tandri::TandriSdk::Instance()->RequestRemoteConfig(
       [key, success = std::move(success), OnDefault = std::move(OnDefault)](std::string t) {
-        if (Trim(t).empty()) {
-          lb::Log::Info("IsNullOrWhitespace");
-          OnDefault();
-          return;
+        std::string value;
+        switch (RemoteMusicList::Read(t, key, value)) {
+          case RemoteMusicList::Answer::Empty:
+            lb::Log::Info("IsNullOrWhitespace");
+            OnDefault();
+            return;
+          case RemoteMusicList::Answer::NotAnObject:
+            // A broken answer is no answer: the defaults keep the game going.
+            lb::Log::Warning("remote configuration is not a JSON object; the defaults apply");
+            OnDefault();
+            return;
+          case RemoteMusicList::Answer::Missing:
+            lb::Log::Info("!hasRemote");
+            OnDefault();
+            return;
+          case RemoteMusicList::Answer::Value: success(value); return;
         }
-        auto j = nlohmann::json::parse(t, nullptr, false);
-        if (!j.is_object()) {
-          // A broken answer is no answer: the defaults keep the game going.
-          lb::Log::Warning("remote configuration is not a JSON object; the defaults apply");
-          OnDefault();
-          return;
-        }
-        if (!j.contains(key)) {
-          lb::Log::Info("!hasRemote");
-          OnDefault();
-          return;
-        }
-        const auto& v = j[key];
-        success(v.is_string() ? v.get<std::string>() : v.dump());
       },
       3.f);
 }
 
 void GameManager::SetMusicList(const std::string& str) {
-  std::vector<std::string> pieces = SplitOrder(str);
-  const std::string mark = pieces.empty() ? std::string() : pieces.front();
-  std::string list;
-  for (const std::string& p : pieces) {
-    std::string t = Trim(p);
-    if (t.size() <= 4) continue;
-    if (!list.empty()) list += ",";
-    list += t.substr(0, 5);
-  }
+  const auto [mark, list] = RemoteMusicList::Parse(str);
   const std::string label = musicCenter ? musicCenter->AALabel() : "All";
   const RegionCode* region = nullptr;
   for (const RegionCode& r : kRegions)

@@ -267,11 +267,20 @@ lb::Routine LevelFlow::Load() {
   s->SetSong(musicId, song ? song->orderNumber : 3, musicName);
   singerName = song ? song->singerName : "";
 
-  bool done = false;
-  if (!s->nowRhythm) {
+  // Shared with the callbacks: a load can answer after this routine has ended with its scene.
+  struct Answer {
+    bool done = false;
     std::string json;
-    cat->LoadJson(musicId, [&](const std::string& t) { json = t; done = true; }, [&] { done = true; });
-    co_await lb::WaitUntil{[&done] { return done; }};
+    lb::AudioClipPtr clip;
+  };
+  if (!s->nowRhythm) {
+    auto answer = std::make_shared<Answer>();
+    cat->LoadJson(musicId, [answer](const std::string& t) { answer->json = t; answer->done = true; },
+                  [answer] { answer->done = true; });
+    // A plain pointer in the wait: GCC 12 mishandles temporaries with owning captures in a co_await.
+    const Answer* seen = answer.get();
+    co_await lb::WaitUntil{[seen] { return seen->done; }};
+    const std::string json = answer->json;
     try {
       s->setJson(json);
     } catch (const std::exception& e) {
@@ -281,11 +290,13 @@ lb::Routine LevelFlow::Load() {
       co_return;
     }
   }
-  done = false;
   if (!s->level_use_clip) {
-    lb::AudioClipPtr clip;
-    cat->LoadClip(musicId, [&](lb::AudioClipPtr c) { clip = std::move(c); done = true; }, [&] { done = true; });
-    co_await lb::WaitUntil{[&done] { return done; }};
+    auto answer = std::make_shared<Answer>();
+    cat->LoadClip(musicId, [answer](lb::AudioClipPtr c) { answer->clip = std::move(c); answer->done = true; },
+                  [answer] { answer->done = true; });
+    const Answer* seen = answer.get();
+    co_await lb::WaitUntil{[seen] { return seen->done; }};
+    lb::AudioClipPtr clip = answer->clip;
     if (!clip) {
       loadFailed = true;
       co_return;
@@ -337,16 +348,20 @@ lb::Routine LevelFlow::LoadNext3Songs() {
     const FlowSong* song = cat->Find(id);
     if (!song || song->orderNumber != order + k) continue;
     cat->LoadCover(id, [](const std::string&) {});
-    bool done = false;
-    cat->LoadJson(id, [&done](const std::string&) { done = true; }, [&done] { done = true; });
-    co_await lb::WaitUntil{[&done] { return done; }};
-    done = false;
+    // Shared with the callbacks: a load can answer after this routine has ended with its scene.
+    // A plain pointer in the waits: GCC 12 mishandles temporaries with owning captures in a co_await.
+    auto done = std::make_shared<bool>(false);
+    const bool* seen = done.get();
+    cat->LoadJson(id, [done](const std::string&) { *done = true; }, [done] { *done = true; });
+    co_await lb::WaitUntil{[seen] { return *seen; }};
+    done = std::make_shared<bool>(false);
+    seen = done.get();
     const bool isNext = id == nextsong;
-    cat->LoadClip(id, [&done, isNext](lb::AudioClipPtr c) {
-      if (isNext) GameManager::Instance()->NextAudioClip = std::move(c);
-      done = true;
-    }, [&done] { done = true; });
-    co_await lb::WaitUntil{[&done] { return done; }};
+    cat->LoadClip(id, [done, isNext](lb::AudioClipPtr c) {
+      if (isNext && GameManager::Instance()) GameManager::Instance()->NextAudioClip = std::move(c);
+      *done = true;
+    }, [done] { *done = true; });
+    co_await lb::WaitUntil{[seen] { return *seen; }};
     ++k;
   }
 }

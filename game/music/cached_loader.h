@@ -77,9 +77,9 @@ public:
     return it != held_.end() && Present(it->second);
   }
 
-  // Loads src (the caller has found it not held). On success `hand` gets the held asset; on
-  // failure only the request that started the attempt gets `fail`, later ones joining it get
-  // nothing. Neither runs once the loader is gone.
+  // Loads src (the caller has found it not held). On success `hand` gets the held asset, on
+  // failure `fail`: a request that joined another's download gets its answer too, since
+  // callers wait for one. Neither runs once the loader is gone.
   lb::Task<void> Load(AssetSource src, Hand hand, Fail fail) {
     const std::weak_ptr<Streaks> alive = streaks_;
     const std::string id = src.id;
@@ -96,13 +96,18 @@ public:
       if (fail) fail();
       co_return;
     }
-    if (!pending_.count(id)) pending_[id] = Download(src, fail);
+    const bool joined = pending_.count(id) > 0;
+    if (!joined) pending_[id] = Download(src, fail);
     lb::Task<void> pending = pending_[id];
     co_await pending;
     if (alive.expired()) co_return;
     auto it = pending_.find(id);
     if (it != pending_.end() && it->second.IsCompleted()) pending_.erase(it);
-    if (Holds(id) && hand) hand(held_.at(id));
+    if (Holds(id)) {
+      if (hand) hand(held_.at(id));
+    } else if (joined && fail) {
+      fail();  // the download's own requester heard of it there
+    }
   }
 
   // What went wrong last for a song, with the address or file; empty once it has loaded.

@@ -139,6 +139,33 @@ TEST_F(ContentAddressables, RegisteredDecodersMakeTheAssetOnTheThreadTheyAskFor)
   EXPECT_TRUE(log.Contains("\"Sound/coin\" could not be decoded as audio: not an Ogg stream"));
 }
 
+// The loaders retry a broken packaged file for as long as a screen waits for it.
+TEST_F(ContentAddressables, ABrokenFileIsLoggedOncePerStreakOfRetriesAndOnceWhenItLoads) {
+  bool broken = true;
+  Addressables::RegisterDecoder<FakeClip>("audio", [&broken](std::span<const std::uint8_t>, const std::string&) {
+    return broken ? nullptr : std::make_shared<FakeClip>();
+  });
+  LogCapture log;
+  auto load = [&](const char* address) {
+    AssetHandle h = Addressables::LoadAsync(address);
+    EXPECT_TRUE(engine_.RunUntil([&] { return h.IsDone(); }, 5));
+    return h.Status();
+  };
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(load("Sound/coin"), AsyncStatus::Failed);
+    EXPECT_EQ(load("Sound/lost"), AsyncStatus::Failed);
+  }
+  EXPECT_EQ(log.Count("\"Sound/coin\" could not be decoded as audio"), 1);
+  EXPECT_EQ(log.Count("\"Sound/lost\": cannot read"), 1);
+  broken = false;
+  EXPECT_EQ(load("Sound/coin"), AsyncStatus::Succeeded);
+  EXPECT_EQ(log.Count("\"Sound/coin\" loaded after 5 failed attempts"), 1);
+  // A new streak is news again.
+  broken = true;
+  EXPECT_EQ(load("Sound/coin"), AsyncStatus::Failed);
+  EXPECT_EQ(log.Count("\"Sound/coin\" could not be decoded as audio"), 2);
+}
+
 TEST_F(ContentAddressables, ALabelLoadReportsEachAssetInCatalogueOrderThenCompletesOnce) {
   std::vector<std::string> arrived;
   int completions = 0;

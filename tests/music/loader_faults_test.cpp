@@ -30,7 +30,9 @@ class LoaderFaultsBase : public MusicTest {
 protected:
   LoaderFaultsBase() : MusicTest(true), server_(BuiltContent() / "remote") {
     saved_ = DownloadLimits::Current();
-    DownloadLimits::Current().stallSeconds = 1;
+    // The stall limit runs on the wall clock: short only while a fault stalls on purpose, so
+    // that a busy machine never turns a good download into a stalled one.
+    DownloadLimits::Current().stallSeconds = kPatient;
     DownloadLimits::Current().audioBytes = 4 << 20;
     DownloadLimits::Current().coverBytes = DownloadLimits::Current().beatMapBytes = 1 << 20;
     RemoteContent::SetBaseUrl(server_.BaseUrl());
@@ -73,6 +75,7 @@ protected:
     return *out;
   }
 
+  static constexpr int kPatient = 60;
   DownloadLimits saved_;
   FaultServer server_;
   std::unique_ptr<MusicCenter> center_;
@@ -83,14 +86,17 @@ class LoaderFaults : public LoaderFaultsBase, public ::testing::WithParamInterfa
 TEST_P(LoaderFaults, NothingBadIsKeptAndTheNextTryRecovers) {
   const auto [asset, fault] = GetParam();
   server_.SetFault(std::string("/") + asset.path, fault);
+  const bool stalls = fault == Fault::Hang || fault == Fault::Drip;
+  if (stalls) DownloadLimits::Current().stallSeconds = 1;
   const Outcome bad = Load(asset);
+  DownloadLimits::Current().stallSeconds = kPatient;
   EXPECT_EQ(bad.fail, 1);
   EXPECT_EQ(bad.ok, 0);
   EXPECT_FALSE(Held(asset));
   EXPECT_FALSE(fs::exists(CacheFile(asset)));
   EXPECT_FALSE(fs::exists(CacheFile(asset).string() + ".tmp"));
   // The frame loop went on while the host kept the request waiting.
-  if (fault == Fault::Hang || fault == Fault::Drip) {
+  if (stalls) {
     EXPECT_GT(bad.framesWhileLoading, 20);
   }
 
@@ -131,6 +137,41 @@ TEST_F(LoaderStreaks, AFailureStreakIsLoggedOnceAndTheRecoveryOnceWithoutTheCred
   EXPECT_TRUE(center_->ClipLoader->Problem("PT001").empty());
   EXPECT_FALSE(log.Contains("hunter2"));
   EXPECT_TRUE(log.Contains("***@127.0.0.1"));
+}
+
+// Callers wait for an answer (the level preloads the next songs one after another): a request
+// that joins another's download hears how it went, failure included.
+TEST_F(LoaderStreaks, EveryRequestJoiningADownloadGetsItsAnswer) {
+  for (const Asset& a : kAssets) {
+    SCOPED_TRACE(a.path);
+    const std::string path = std::string("/") + a.path;
+    for (bool broken : {true, false}) {
+      server_.SetFault(path, broken ? Fault::ServerError : Fault::None);
+      const int before = server_.RequestCount(path);
+      auto out = std::make_shared<std::vector<Outcome>>(3);
+      for (int i = 0; i < 3; ++i) {
+        auto ok = [out, i](auto&&...) { ++(*out)[static_cast<size_t>(i)].ok; };
+        auto fail = [out, i] { ++(*out)[static_cast<size_t>(i)].fail; };
+        switch (a.kind) {
+          case Kind::Clip: center_->ClipLoader->LoadClipAsync(**center_->_clipInfos.Find(a.id), ok, {}, 0, fail); break;
+          case Kind::Cover: center_->CoverLoader->LoadTextureAsync(**center_->_covers.Find(a.id), ok, fail); break;
+          case Kind::BeatMap: center_->MusicJsonLoader->LoadJsonAsync(**center_->_jsonInfos.Find(a.id), ok, fail); break;
+        }
+      }
+      ASSERT_TRUE(RunUntil([&] {
+        for (const Outcome& o : *out)
+          if (o.ok + o.fail == 0) return false;
+        return true;
+      }));
+      engine_.RunFrames(5);  // and nobody hears twice
+      lb::BackgroundWorker::WaitIdle();
+      for (const Outcome& o : *out) {
+        EXPECT_EQ(o.fail, broken ? 1 : 0);
+        EXPECT_EQ(o.ok, broken ? 0 : 1);
+      }
+      EXPECT_EQ(server_.RequestCount(path), before + 1) << "the requests share one download";
+    }
+  }
 }
 
 // A cached beat map that is empty or not a beat map would lock the song for good.

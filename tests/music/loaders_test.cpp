@@ -71,14 +71,16 @@ TEST_F(Loaders, TwoRequestsBeforeTheDownloadEndsShareOneDownload) {
   EXPECT_EQ(host_server_.RequestCount("/bgm/ES001.ogg"), 1);
 }
 
-TEST_F(Loaders, AFailedDownloadTellsOnlyItsFirstRequesterAndTheNextRequestTriesAgain) {
+TEST_F(Loaders, AFailedDownloadTellsEveryRequesterOnceAndTheNextRequestTriesAgain) {
   host_server_.SetFault("/bgm/PT001.ogg", lb::tools::ContentHost::Fault::ServerError);
   int firstFail = 0, secondFail = 0, secondSuccess = 0;
   auto a = center_->ClipLoader->LoadClipAsync(Clip("PT001"), {}, {}, 0, [&] { ++firstFail; });
   auto b = center_->ClipLoader->LoadClipAsync(Clip("PT001"), [&](lb::AudioClipPtr) { ++secondSuccess; }, {}, 0, [&] { ++secondFail; });
   ASSERT_TRUE(RunUntil([&] { return a.IsCompleted() && b.IsCompleted(); }));
   EXPECT_EQ(firstFail, 1);
-  EXPECT_EQ(secondFail + secondSuccess, 0);
+  EXPECT_EQ(secondFail, 1);
+  EXPECT_EQ(secondSuccess, 0);
+  EXPECT_EQ(host_server_.RequestCount("/bgm/PT001.ogg"), 1);
   EXPECT_FALSE(fs::exists(CacheOf("PT001")));
   host_server_.SetFault("/bgm/PT001.ogg", lb::tools::ContentHost::Fault::None);
   EXPECT_EQ(LoadClip(*center_->ClipLoader, Clip("PT001")).success, 1);

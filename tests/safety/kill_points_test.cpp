@@ -24,6 +24,9 @@ std::string CallSet() {
   return set;
 }
 
+// A sanitized game cannot check for leaks while it is traced; the runs after the kills do.
+constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 struct KillPoint {
   std::string call;
   int nth;  // strace counts per call and per thread
@@ -31,7 +34,7 @@ struct KillPoint {
 
 // The calls of one whole run, counted per call and thread: the kill points of that run.
 std::vector<KillPoint> KillPoints(const std::filesystem::path& data, const std::filesystem::path& trace) {
-  std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "-o", trace.string(), "-e", "trace=" + CallSet(), "--"};
+  std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "-o", trace.string(), "-E", kNoLeakCheck, "-e", "trace=" + CallSet(), "--"};
   for (const std::string& a : safety::AutoplayArgs(data, 2)) argv.push_back(a);
   const int status = safety::Run(argv);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reference run failed: " << status;
@@ -81,7 +84,7 @@ TEST(KillPoints, EveryRestartAfterAKillAtAWriteCallFindsTheDataWhole) {
       const std::string where = p.call + " #" + std::to_string(p.nth);
       const std::filesystem::path data = work.path() / ("point" + std::to_string(i));
       // (strace's seccomp filter would skip the injection.)
-      std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call,
+      std::vector<std::string> argv = {LB_STRACE, "-f", "-qq", "-o", "/dev/null", "-E", kNoLeakCheck, "-e", "trace=" + p.call,
                                        "-e", "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth), "--"};
       for (const std::string& a : safety::AutoplayArgs(data, 2)) argv.push_back(a);
       const int status = safety::Run(argv);

@@ -1,6 +1,9 @@
-// Ctrl-C, SIGTERM and a hang-up end the run at once and cleanly: the frame in progress
-// commits its writes, the quit hooks run, and the exit code tells which signal it was.
+// Ctrl-C, SIGTERM, a hang-up and closing the window end the run at once and cleanly: the
+// frame in progress commits its writes, the quit hooks run, and the exit code tells which
+// signal it was.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <csignal>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/render/render_device.h"
 #include "engine/storage/player_prefs.h"
 #include "game/player/data_check.h"
 #include "tests/safety/process.h"
@@ -41,6 +45,49 @@ TEST(QuitSignals, ARealSignalEndsTheLoopAfterItsFrameWithTheQuitHooks) {
       EXPECT_EQ(engine.Run(), 128 + sig);
       EXPECT_EQ(frames, 4);  // the frame after the signal is the last
       EXPECT_EQ(QuitRecorder::quits, 1);
+    }
+    lb::PlayerPrefs::Close();
+    ASSERT_TRUE(lb::PlayerPrefs::Open(data.path()));
+    EXPECT_EQ(lb::PlayerPrefs::GetInt("frame"), 3);
+    lb::PlayerPrefs::Close();
+  }
+  lb::Application::ResetForTests();
+}
+
+// The close button sends the window's close event and, for the last window, a quit event;
+// either one alone ends the run, through the same pump a player's clicks go through.
+TEST(QuitSignals, ClosingTheWindowEndsTheLoopAfterItsFrameWithTheQuitHooks) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+  };
+  SDL_Event quit{}, close{};
+  quit.type = SDL_QUIT;
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  for (Case c : {Case{"quit", quit}, Case{"window close", close}}) {
+    SCOPED_TRACE(c.name);
+    lb::Application::ResetForTests();
+    safety::TempDir data("close");
+    ASSERT_TRUE(lb::PlayerPrefs::Open(data.path()));
+    QuitRecorder::quits = 0;
+    {
+      lb::Engine engine;
+      ASSERT_TRUE(lb::render::OpenWindow("lanebeat", 108, 192));
+      lb::GameObject::Create("recorder")->AddComponent<QuitRecorder>();
+      int frames = 0;
+      engine.AddHook(lb::FramePhase::Render, [&] {
+        if (++frames == 3) {
+          lb::PlayerPrefs::SetInt("frame", frames);
+          SDL_Event e = c.event;
+          ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        if (frames > 30) lb::Application::Quit(99);  // the close went unheard
+      });
+      EXPECT_EQ(engine.Run(), 0);
+      EXPECT_EQ(frames, 4);  // the frame after the click is the last
+      EXPECT_EQ(QuitRecorder::quits, 1);
+      lb::render::Close();
     }
     lb::PlayerPrefs::Close();
     ASSERT_TRUE(lb::PlayerPrefs::Open(data.path()));
