@@ -24,10 +24,11 @@ void RankingList::Awake() {
 }
 
 void RankingList::Start() {
-  if (selfUnit && !showing_.IsRunning()) {
-    selfUnit->SelfInit(selfInfo);
-    selfUnit->Play(0);
-  }
+  if (!selfUnit) return;
+  // The own row shows the player at once, also while the lists are still on their way; a
+  // list already being shown slides it in itself.
+  selfUnit->SelfInit(selfInfo);
+  if (!showing_.IsRunning()) selfUnit->Play(0);
 }
 
 void RankingList::OnDisable() {

@@ -39,7 +39,7 @@ std::string StoredAvatar() { return Stored::GetEncryptedString("rankingAvatar", 
 // A picker's page: a shade over everything that takes the touches, the panel with its
 // title and close button. Answers the panel.
 lb::Transform* PickerPage(const char* name, const char* titleKey, void (*close)(), lb::GameObject** root) {
-  if (!pickerCanvas || !pickerCanvas->gameObject()) pickerCanvas = flow_ui::Canvas("PickerCanvas", 30);
+  if (!pickerCanvas || !pickerCanvas->gameObject()) pickerCanvas = flow_ui::Canvas("PickerCanvas", 45);
   lb::GameObject* shade = lb::GameObject::CreateUI(name, pickerCanvas.get());
   shade->rectTransform()->SetAnchors({0, 0}, {1, 1});
   shade->rectTransform()->SetSizeDelta({0, 0});

@@ -86,7 +86,8 @@ void BuildEntry(lb::Transform* home, LevelFlow*) {
 namespace profile_screen {
 
 PersonalInfo* Build(lb::Transform* parent) {
-  if (!parent) parent = flow_ui::Canvas("ProfileCanvas", 20);
+  // Over the home menu and totals: the profile is a page of its own, not a tab.
+  if (!parent) parent = flow_ui::Canvas("ProfileCanvas", 35);
   lb::GameObject* root = Box("PersonalInfo", parent, {0, 0}, {1080, 1920})->gameObject();
   Panel("Backdrop", root->transform(), {0, 0}, {1080, 1920}, lb::Color::White(), flow_ui::kBackdropArt, 0);
   auto* p = root->AddComponent<PersonalInfo>();
