@@ -93,12 +93,13 @@ void ListScreens() {
 int ScreenCommand(int argc, char** argv) {
   CLI::App app{"Opens one screen alone with fixture data", "screen"};
   std::string name, fixtureFile, screenshot, dataDir, contentDir, language;
-  bool list = false;
+  bool list = false, window = false;
   int settle = -1;
   app.add_option("NAME", name, "the screen (--list names them)");
   app.add_flag("--list", list, "the screens and what each shows");
   app.add_option("--fixture", fixtureFile, "JSON file whose fields replace the screen's fixture defaults");
   app.add_option("--screenshot", screenshot, "PNG of the screen (headless); without it a window shows the screen");
+  app.add_flag("--window", window, "with --screenshot: show the screen in a window and take the picture from the window");
   app.add_option("--settle", settle, "frames run once the screen is up (default: the fixture's \"settle\")")->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", dataDir, "folder of the stored settings (default: a fresh folder, removed afterwards)");
   app.add_option("--content-dir", contentDir, "packaged content folder");
@@ -160,7 +161,7 @@ int ScreenCommand(int argc, char** argv) {
   }
 
   GameOptions o;
-  o.headless = !screenshot.empty();
+  o.headless = !screenshot.empty() && !window;
   o.pictures = true;
   o.dataDir = data.string();
   o.contentDir = contentDir;
@@ -186,7 +187,7 @@ int ScreenCommand(int argc, char** argv) {
     if (upAt < 0) {
       if (step(run)) {
         upAt = frame;
-        if (!screenshot.empty() && !lb::render::UseOffscreen(1080, 1920)) {
+        if (o.headless && !lb::render::UseOffscreen(1080, 1920)) {
           std::fprintf(stderr, "cannot render offscreen\n");
           code = 2;
           lb::Application::Quit(2);

@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/render/texture.h"
 #include "tests/storage/temp_folder.h"
@@ -25,10 +30,12 @@ struct ScreenCase {
 const lb::Color kPink{1, 0.31f, 0.64f, 1}, kWhite{1, 1, 1, 1}, kCyan{0.27f, 0.88f, 1, 1}, kHeart{1, 0.33f, 0.43f, 1},
                 kGold{1, 0.7f, 0.25f, 1}, kEasy{0.004f, 1, 0.651f, 1};
 
+// Canvas units scale with the picture: a window's frame is smaller than the 1080 x 1920 canvas.
 int Near(const lb::Texture2D& t, const Mark& m) {
   int n = 0;
-  for (int y = static_cast<int>(960 - m.centre.y - m.size.y / 2); y < static_cast<int>(960 - m.centre.y + m.size.y / 2); ++y)
-    for (int x = static_cast<int>(540 + m.centre.x - m.size.x / 2); x < static_cast<int>(540 + m.centre.x + m.size.x / 2); ++x) {
+  const float k = static_cast<float>(t.width()) / 1080.f, cx = static_cast<float>(t.width()) / 2, cy = static_cast<float>(t.height()) / 2;
+  for (int y = static_cast<int>(cy - k * (m.centre.y + m.size.y / 2)); y < static_cast<int>(cy - k * (m.centre.y - m.size.y / 2)); ++y)
+    for (int x = static_cast<int>(cx + k * (m.centre.x - m.size.x / 2)); x < static_cast<int>(cx + k * (m.centre.x + m.size.x / 2)); ++x) {
       const lb::Color p = t.GetPixel(x, y);
       if (std::abs(p.r - m.color.r) < 0.1f && std::abs(p.g - m.color.g) < 0.1f && std::abs(p.b - m.color.b) < 0.1f) ++n;
     }
@@ -97,6 +104,59 @@ TEST_F(ScreenFixtures, AnUnknownScreenOrABadFixtureIsRefusedWithTheList) {
   EXPECT_NE(Output().find("notAKey"), std::string::npos);
   std::ofstream(fixture) << "{ not json";
   EXPECT_EQ(Run("home --fixture " + fixture.string()), 2);
+}
+
+// A virtual X server for one test: it picks a free display itself and is stopped at the end.
+class VirtualDisplay {
+public:
+  VirtualDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[16] = {};
+    if (pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], buf, sizeof buf - 1) > 0 && buf[0] >= '0' && buf[0] <= '9')
+      display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+    ::close(fds[0]);
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  const std::string& display() const { return display_; }
+
+private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(ScreenFixtures, OpensInARealWindowAndTakesThePictureFromIt) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package): the window mode is not tested";
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  const std::string cmd = "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 " + LB_BINARY_DIR + "/bin/lanebeat screen home --window --content-dir " +
+                          LB_BINARY_DIR + "/content --screenshot " + shot().string() + " >" + (dir.path() / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+  auto t = lb::Texture2D::LoadFile(shot().string());
+  ASSERT_TRUE(t) << Output();
+  // The window's frame, smaller than the canvas and of its shape, with the home screen's first life.
+  EXPECT_LT(t->width(), 1080);
+  EXPECT_NEAR(static_cast<float>(t->height()) / static_cast<float>(t->width()), 16.f / 9.f, 0.01f);
+  EXPECT_GE(Near(*t, {{-440, 880}, {80, 70}, kHeart, 0}), 150);
 }
 
 }  // namespace
