@@ -123,22 +123,26 @@ public:
       ::_exit(127);
     }
     ::close(fds[1]);
-    // The server writes its display number once it accepts clients.
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16] = {};
-    if (pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], buf, sizeof buf - 1) > 0 && buf[0] >= '0' && buf[0] <= '9')
-      display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
-    ::close(fds[0]);
+    // The server writes its display number and then a newline once it accepts clients; the
+    // pipe stays open for the server's life (a server whose newline finds it closed stops).
+    out_ = fds[0];
+    std::string number;
+    pollfd p{out_, POLLIN, 0};
+    char c = 0;
+    while (pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(out_, &c, 1) == 1 && c != '\n') number += c;
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~VirtualDisplay() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
+    ::close(out_);
   }
   const std::string& display() const { return display_; }
 
 private:
   pid_t pid_ = -1;
+  int out_ = -1;
   std::string display_;
 };
 
@@ -150,7 +154,7 @@ TEST_F(ScreenFixtures, OpensInARealWindowAndTakesThePictureFromIt) {
   const std::string cmd = "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 " + LB_BINARY_DIR + "/bin/lanebeat screen home --window --content-dir " +
                           LB_BINARY_DIR + "/content --screenshot " + shot().string() + " >" + (dir.path() / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "display " << x.display() << "\n" << Output();
   auto t = lb::Texture2D::LoadFile(shot().string());
   ASSERT_TRUE(t) << Output();
   // The window's frame, smaller than the canvas and of its shape, with the home screen's first life.
