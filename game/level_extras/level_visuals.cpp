@@ -363,7 +363,7 @@ const VisualArt& Art() {
     a.disc = Paint(128, 128, [](float x, float y) {
       const float d = std::hypot(2 * x - 1, 2 * y - 1);
       Color c = Mix({1, 0.2f, 0.55f, 1}, {1, 0.78f, 0.35f, 1}, y);
-      c.a = 0.55f * Soft(d, 0.06f);
+      c.a = 0.6f * Soft(d, 0.06f);
       return c;
     });
     a.ring = Paint(96, 96, [](float x, float y) {
@@ -425,6 +425,7 @@ GameObject* QuadRect(const std::string& name, Transform* parent, Vector2 anchor,
   quad->SetName("Quad");
   quad->transform()->SetLocalPosition({0, 0, depth});
   auto* mr = quad->GetComponent<lb::MeshRenderer>();
+  mr->material()->shading = lb::Shading::Unlit;  // glows the same whichever way the light falls
   mr->material()->mainTexture = tex;
   auto* tint = go->AddComponent<Tinted>();
   tint->SetColor(color);
