@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/billboard/ranking_list.h"
 #include "game/billboard/ranking_ui_item.h"
+#include "game/core/asset_names.h"
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
 #include "game/look/language_manager.h"
@@ -112,7 +113,7 @@ lb::GameObject* MakeAvatarUnit(lb::Transform* parent) {
   img->preserveAspect = true;
   img->raycastTarget = false;
   unit->cover = pic->AddComponent<SpriteSlot>();
-  flow_ui::ShowSlot(unit->cover.Get(), "歌曲列表/DefaultCover");
+  flow_ui::ShowSlot(unit->cover.Get(), asset_names::kDefaultCover);
   return go;
 }
 
@@ -179,7 +180,7 @@ void CountryList::OnDestroy() {
 std::vector<std::string> CountryList::FlagCodes() {
   std::vector<std::string> codes;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(lb::Resources::ResourcesDir() / kFlagFolder, ec)) {
+  for (const auto& e : std::filesystem::directory_iterator(lb::Resources::ResourcesDir() / asset_names::kFlagFolder, ec)) {
     const std::string ext = e.path().extension().string();
     if (std::find(lb::Resources::TextureExtensions().begin(), lb::Resources::TextureExtensions().end(), ext) ==
         lb::Resources::TextureExtensions().end())

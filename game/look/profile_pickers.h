@@ -30,7 +30,6 @@ public:
 class CountryList : public lb::Component {
 public:
   static inline lb::InstancePtr<CountryList> Instance;
-  static constexpr const char* kFlagFolder = "22排行-切图/国旗";
 
   std::vector<std::string> countryName;  // titles (one letter) and codes, in order
   lb::Ref<UIList> uiList;

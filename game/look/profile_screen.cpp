@@ -7,6 +7,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/billboard/ranking_ui_item.h"
+#include "game/core/asset_names.h"
 #include "game/flow/flow_ui.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_flow.h"
@@ -70,7 +71,7 @@ bool IsNewPlayer() {
 void BuildEntry(lb::Transform* home, LevelFlow*) {
   lb::GameObject* entry = flow_ui::Button("ProfileEntry", home, {-440, 380}, {150, 150}, lb::Color::Hex(0x3b2f8f), "",
                                           [] { profile_screen::Open(); }, flow_ui::kQuietButtonArt);
-  SpriteSlot* face = Picture("Avatar", entry->transform(), {0, 12}, {100, 100}, "歌曲列表/DefaultCover");
+  SpriteSlot* face = Picture("Avatar", entry->transform(), {0, 12}, {100, 100}, asset_names::kDefaultCover);
   Label("Caption", entry->transform(), {0, -55}, "Profile", 30, lb::Color::White(), {150, 40});
   entry->SetActive(!IsNewPlayer());
   PersonalInfo* screen = PersonalInfo::Instance;
@@ -100,7 +101,7 @@ PersonalInfo* Build(lb::Transform* parent) {
   // The avatar in a lit frame; the frame is its button.
   lb::GameObject* frame = Panel("avatarBtn", panel, {0, 370}, {376, 376}, kAccent);
   p->avatarBtn = frame;
-  p->avatar = Picture("Avatar", frame->transform(), {0, 0}, {344, 344}, "歌曲列表/DefaultCover");
+  p->avatar = Picture("Avatar", frame->transform(), {0, 0}, {344, 344}, asset_names::kDefaultCover);
   lb::GameObject* badge = Panel("EditBadge", frame->transform(), {160, -160}, {84, 84}, kPanel, flow_ui::kQuietButtonArt, 30);
   badge->GetComponent<lb::Image>()->raycastTarget = false;
   Label("Mark", badge->transform(), {0, 2}, "✎", 48, lb::Color::White(), {80, 80});
@@ -139,7 +140,7 @@ PersonalInfo* Build(lb::Transform* parent) {
   CountOfTotal(StatCard("Unlocked", panel, {-235, -430}, "Unlocked"), "unlockedSongs", "totalUnlockedSongs", &p->unlockedSongs,
                &p->totalUnlockedSongs);
   lb::Transform* starCard = StatCard("Stars", panel, {235, -430}, "Stars");
-  flow_ui::Icon("StarIcon", starCard, {-170, -28}, {64, 64}, "01.主场景/星星（点亮）");
+  flow_ui::Icon("StarIcon", starCard, {-170, -28}, {64, 64}, asset_names::kLitStar);
   CountOfTotal(starCard, "stars", "totalStars", &p->stars, &p->totalStars);
   flow_ui::Button("ReturnBtn", panel, {0, -670}, {420, 130}, kAccent, "Continue", [] { Close(); }, flow_ui::kButtonArt);
   return p;

@@ -8,11 +8,15 @@
 
 #include "engine/content/resources.h"
 #include "engine/core/rect_transform.h"
+#include "engine/render/font.h"
+#include "engine/render/render_device.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/billboard/ranking_data_manager.h"
 #include "game/billboard/ranking_ui_item.h"
 #include "game/billboard/screens/ranking_screen.h"
+#include "game/core/asset_names.h"
+#include "game/look/language_manager.h"
 #include "game/look/profile_pickers.h"
 #include "game/look/profile_screen.h"
 #include "game/player/stored_keys.h"
@@ -24,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kFlags = "22排行-切图/国旗/";
+const std::string kFlags = asset_names::kFlagFolder;
 
 class Pickers : public LookTest {
 protected:
@@ -139,5 +143,31 @@ TEST_F(Pickers, AChoiceReachesTheStoreTheProfileAndTheOwnRankingRow) {
   EXPECT_EQ(ranking->selfUnit->username->text(), "Kim");
   EXPECT_EQ(profile->username->text(), "Kim");
 }
+
+// Every country's name and every text of the profile draw in each of the eleven languages.
+class PickerLanguages : public Pickers, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PickerLanguages, EveryNameHasItsCharacters) {
+  LanguageManager::Instance()->SetLanguageType(static_cast<LanguageManager::EnumLanguageType>(GetParam()));
+  ASSERT_TRUE(lb::render::UseOffscreen(1080, 1920));
+  lb::text::TakeMissingGlyphs();
+  CountryList* list = profile_pickers::OpenCountryPicker();
+  const int n = static_cast<int>(list->countryName.size());
+  for (int i = 0; i < n; i += 8) {
+    list->uiList->JumpToIndex(i);
+    list->uiList->RefreshItem();
+    engine_->RunFrames(1);
+  }
+  profile_pickers::CloseCountryPicker();
+  profile_screen::Open();
+  engine_->RunFrames(2);
+  std::string missing;
+  for (char32_t c : lb::text::TakeMissingGlyphs()) missing += std::to_string(static_cast<unsigned>(c)) + " ";
+  EXPECT_EQ(missing, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PickerLanguages, ::testing::Range(0, 11), [](const auto& info) {
+  return std::string(Tessel::Excel2Json::Export::ToString(static_cast<LanguageManager::EnumLanguageType>(info.param)));
+});
 
 }  // namespace
