@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libexpat1-dev libsqlite3-dev libsodium-dev
   libfmt-dev libcli11-dev libcairo2-dev libaubio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg openssl
+  fonts-dejavu-core fonts-droid-fallback fonts-thai-tlwg fonts-league-spartan fonts-noto-core openssl
   strace
   xvfb
 )

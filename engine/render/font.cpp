@@ -66,8 +66,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The face file of exactly this family, or -1: fontconfig's nearest substitute is not
-// accepted, since a substitute would hide a missing package behind wrong glyphs.
+// The face file of exactly this family (in the style it names after a colon), or -1:
+// fontconfig's nearest substitute is not accepted, since a substitute would hide a missing
+// package behind wrong glyphs.
 int FamilyFace(const std::string& family) {
   if (!Start()) return -1;
   if (auto it = lib.byFamily.find(family); it != lib.byFamily.end()) return it->second;
@@ -82,7 +83,7 @@ int FamilyFace(const std::string& family) {
     FcChar8* fam = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-        Lower(reinterpret_cast<const char*>(fam)) == Lower(family)) {
+        Lower(reinterpret_cast<const char*>(fam)) == Lower(family.substr(0, family.find(':')))) {
       index = AddFace(reinterpret_cast<const char*>(file), family);
     }
     FcPatternDestroy(match);
@@ -302,12 +303,26 @@ const std::shared_ptr<Font>& Font::Default() {
   return f;
 }
 
+const std::shared_ptr<Font>& Font::Display() {
+  static std::shared_ptr<Font> f = [] {
+    auto font = CreateDynamicFontFromOSFont(
+        {"League Spartan:bold", "Noto Sans:bold", "DejaVu Sans:bold", "Loma:bold", "Noto Sans Thai:bold"});
+    font->name = "Display";
+    return font;
+  }();
+  return f;
+}
+
 std::shared_ptr<Font> Font::CreateDynamicFontFromOSFont(const std::string& family) {
+  return CreateDynamicFontFromOSFont(std::vector<std::string>{family});
+}
+
+std::shared_ptr<Font> Font::CreateDynamicFontFromOSFont(const std::vector<std::string>& families) {
   auto font = std::make_shared<Font>();
-  font->name = family;
-  font->families_.push_back(family);
+  font->name = families.empty() ? "Default" : families.front();
+  font->families_ = families;
   for (const auto& f : kFallbackFamilies)
-    if (f != family) font->families_.push_back(f);
+    if (std::find(families.begin(), families.end(), f) == families.end()) font->families_.push_back(f);
   return font;
 }
 
@@ -476,6 +491,12 @@ Layout LayOut(const Font& font, const std::string& utf8, const Style& style, flo
       p.height = static_cast<float>(TTF_FontHeight(p.face));
       p.x = px;
       p.y = line.ascent - static_cast<float>(TTF_FontAscent(p.face));  // baselines line up across faces
+      int top = 0;
+      for (char32_t cp : Decode(p.utf8)) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(p.face, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) top = std::max(top, maxy);
+      }
+      p.rise = static_cast<float>(std::max(0, top - TTF_FontAscent(p.face)));
       px += p.width;
     }
     line.width = px;

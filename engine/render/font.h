@@ -18,8 +18,14 @@ class Font {
 public:
   // The engine's default font: DejaVu Sans, then Droid Sans Fallback (CJK), then Loma (Thai).
   static const std::shared_ptr<Font>& Default();
-  // A font that prefers `family`, then falls back like the default font.
+  // The display face for titles and numbers: League Spartan Bold, then the bold Noto (or
+  // DejaVu) faces for the scripts it lacks (Cyrillic, Thai), then the default font's chain.
+  static const std::shared_ptr<Font>& Display();
+  // A font that prefers `family`, then falls back like the default font. A family may name
+  // its style after a colon, as fontconfig does ("Noto Sans:bold").
   static std::shared_ptr<Font> CreateDynamicFontFromOSFont(const std::string& family);
+  // A font that prefers these families in order, then falls back like the default font.
+  static std::shared_ptr<Font> CreateDynamicFontFromOSFont(const std::vector<std::string>& families);
 
   std::string name;
   const std::vector<std::string>& families() const { return families_; }
@@ -52,6 +58,9 @@ struct Piece {
   std::string utf8;
   Color color;
   float x = 0, y = 0, width = 0, height = 0;
+  // Ink that rises above the face's ascent (stacked Vietnamese marks): the piece's picture is
+  // that much taller at its top, so it is drawn that much higher to keep the baseline.
+  float rise = 0;
 };
 
 struct Layout {

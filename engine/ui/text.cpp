@@ -72,7 +72,7 @@ void Text::Populate(VertexHelper& vh, float pixelScale) {
     Texture2D* tex = text::PieceTexture(p);
     if (!tex) continue;
     // Piece positions are pixels from the box's top-left, y down.
-    float x0 = r.xMin() + p.x * inv, y1 = r.yMax() - p.y * inv;
+    float x0 = r.xMin() + p.x * inv, y1 = r.yMax() - (p.y - p.rise) * inv;
     float x1 = x0 + static_cast<float>(tex->width()) * inv, y0 = y1 - static_cast<float>(tex->height()) * inv;
     Vector2 q[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
     Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};

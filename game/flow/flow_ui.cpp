@@ -2,6 +2,7 @@
 
 #include "engine/render/texture_resources.h"
 
+#include <cstring>
 #include <map>
 
 #include "engine/content/resources.h"
@@ -102,6 +103,22 @@ lb::GameObject* Panel(const char* name, lb::Transform* parent, lb::Vector2 pos, 
   return go;
 }
 
+namespace {
+
+// Titles, headings, button labels and numbers are set in the display face; running text
+// (hints, artists, descriptions) in the plain one, which reads better small.
+bool ShowsInDisplayFace(const std::string& text, int fontSize) {
+  if (fontSize >= 60) return true;
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (!std::strchr("+-%.,:/xX ", c)) return false;
+  }
+  return digit;
+}
+
+}  // namespace
+
 TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const std::string& text, int fontSize, lb::Color color,
                 lb::Vector2 size) {
   lb::GameObject* go = Box(name, parent, pos, size)->gameObject();
@@ -117,8 +134,10 @@ TextSlot* Label(const char* name, lb::Transform* parent, lb::Vector2 pos, const 
   auto* slot = go->AddComponent<TextSlot>();
   lb::Ref<lb::Text> ref(drawn);
   lb::Ref<TextSlot> self(slot);
-  slot->changed = [ref, self] {
-    if (ref && self) ref->text = self->text();
+  slot->changed = [ref, self, fontSize] {
+    if (!ref || !self) return;
+    ref->text = self->text();
+    ref->font = ShowsInDisplayFace(self->text(), fontSize) ? lb::Font::Display() : lb::Font::Default();
   };
   slot->SetText(text);
   if (LanguageManager::HasKey(text)) SetKeyedText(go, text);

@@ -80,6 +80,7 @@ void BindText(TextSlot* slot, lb::Color color) {
   text->alignment = lb::text::Align::MiddleCenter;
   text->horizontalOverflow = lb::HorizontalWrapMode::Overflow;
   text->color = color;
+  text->font = lb::Font::Display();  // the combo and the coin count: numbers
   lb::Ref<lb::Text> textRef(text);
   lb::Ref<TextSlot> ref(slot);
   auto apply = [textRef, ref] {

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/font.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "screen_fixture.h"
@@ -27,7 +28,7 @@ std::u32string Codepoints(const std::string& s) {
 
 bool IsMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0x300 && c <= 0x36F); }
 
-struct Script { const char* name; const char* text; };
+struct Script { const char* name; const char* text; bool display = false; };
 
 class TextScripts : public ScreenTest, public ::testing::WithParamInterface<Script> {};
 
@@ -42,6 +43,8 @@ TEST_P(TextScripts, EveryCharacterDrawsInkInItsBox) {
   rt->SetAnchoredPosition({40, 0});
   rt->SetSizeDelta({1000, 200});
   auto* t = tg->AddComponent<Text>();
+  const Font& font = sc.display ? *Font::Display() : *Font::Default();
+  t->font = sc.display ? Font::Display() : Font::Default();
   t->text = sc.text;
   t->fontSize = 64;
   t->horizontalOverflow = HorizontalWrapMode::Overflow;
@@ -68,9 +71,9 @@ TEST_P(TextScripts, EveryCharacterDrawsInkInItsBox) {
   for (size_t i = 0; i < cps.size(); ++i) {
     append(cps[i]);
     while (i + 1 < cps.size() && IsMark(cps[i + 1])) append(cps[++i]);
-    EXPECT_TRUE(text::HasGlyph(*Font::Default(), cps[i])) << sc.name << " U+" << std::hex << static_cast<uint32_t>(cps[i]);
+    EXPECT_TRUE(text::HasGlyph(font, cps[i])) << sc.name << " U+" << std::hex << static_cast<uint32_t>(cps[i]);
     bases.push_back(cps[i]);
-    edges.push_back(text::LayOut(*Font::Default(), prefix, st, 0, 0).width);
+    edges.push_back(text::LayOut(font, prefix, st, 0, 0).width);
   }
   int cy = height_ / 2;
   for (size_t k = 0; k + 1 < edges.size(); ++k) {
@@ -86,8 +89,53 @@ TEST_P(TextScripts, EveryCharacterDrawsInkInItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, TextScripts,
                          ::testing::Values(Script{"Chinese", "点击开始游戏"}, Script{"Thai", "แตะเพื่อเล่น"},
-                                           Script{"Russian", "Нажмите"}, Script{"Vietnamese", "Chạm để chơi"}),
+                                           Script{"Russian", "Нажмите"}, Script{"Vietnamese", "Chạm để chơi"},
+                                           Script{"DisplayLatin", "Level 1260", true}, Script{"DisplayChinese", "点击开始", true},
+                                           Script{"DisplayThai", "แตะเพื่อเล่น", true}, Script{"DisplayRussian", "Далее", true},
+                                           Script{"DisplayVietnamese", "Bài tiếp theo", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The display face's chain: each script in a bold face made for it, never a thin fallback.
+TEST(TextFaces, TheDisplayFaceSetsEachScriptInABoldFaceOfItsOwn) {
+  const struct { char32_t cp; const char* file; } cases[] = {
+      {U'A', "LeagueSpartan-Bold"}, {U'\u1EBF', "LeagueSpartan-Bold"},  // Latin, Vietnamese
+      {U'\u0414', "NotoSans-Bold"},                                    // Cyrillic
+      {U'\u0E41', "Loma-Bold"},                                        // Thai
+      {U'\u70B9', "DroidSansFallback"},                                // Chinese
+  };
+  for (const auto& c : cases) {
+    int index = -1;
+    ASSERT_TRUE(text::FaceFor(*Font::Display(), c.cp, 32, &index)) << std::hex << static_cast<uint32_t>(c.cp);
+    ASSERT_GE(index, 0);
+    EXPECT_NE(text::LoadedFaceFiles()[static_cast<size_t>(index)].find(c.file), std::string::npos)
+        << std::hex << static_cast<uint32_t>(c.cp) << " from " << text::LoadedFaceFiles()[static_cast<size_t>(index)];
+  }
+}
+
+// Letters under stacked marks stand on the same baseline as plain ones: the picture of such
+// a piece is taller at its top, and is drawn higher by as much.
+TEST(TextFaces, StackedMarksKeepTheBaseline) {
+  text::Style st;
+  st.pixelSize = 64;
+  st.wrap = false;
+  for (const auto& font : {Font::Display(), Font::Default()}) {
+    std::vector<float> baselines;
+    for (const char* word : {"TIEP", "TI\u1EBEP", "CH\u1EE6"}) {
+      text::Layout l = text::LayOut(*font, word, st, 0, 0);
+      ASSERT_EQ(l.pieces.size(), 1u) << word;
+      const text::Piece& p = l.pieces[0];
+      Texture2D* tex = text::PieceTexture(p);
+      ASSERT_TRUE(tex);
+      int bottom = -1;
+      for (int y = 0; y < tex->height(); ++y)
+        for (int x = 0; x < tex->width(); ++x)
+          if (tex->GetPixel(x, y).a > 0.5f) bottom = y;
+      baselines.push_back(p.y - p.rise + static_cast<float>(bottom));
+    }
+    EXPECT_NEAR(baselines[1], baselines[0], 1.5f) << font->name;
+    EXPECT_NEAR(baselines[2], baselines[0], 1.5f) << font->name;
+  }
+}
 
 TEST(TextLayoutTest, WrapsAlignsAndReadsRichTags) {
   text::Style st;
