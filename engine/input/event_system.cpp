@@ -28,7 +28,7 @@ void SetPumpSdlEvents(bool on) { G().pump = on; }
 void EnsureInputSystem() {
   if (!Engine::HasCurrent()) return;
   Engine::Current().EnsureHook("lb.input", FramePhase::Input, [] {
-    if (G().pump) Input::PumpSdl(Screen::height());
+    if (G().pump) Input::PumpSdl(Screen::width(), Screen::height());
     Input::SetSink([](const InputEvent& e) {
       if (e.type == InputEvent::Type::Quit) {
         Application::Quit(0);

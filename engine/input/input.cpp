@@ -66,9 +66,29 @@ void Input::InjectDrag(Vector2 from, Vector2 to, int steps) {
   InjectPointerUp(to);
 }
 
-bool Input::PumpSdl(int frameHeight) {
+Vector2 Input::WindowToFrame(Vector2 point, Vector2 windowSize, Vector2 frameSize) {
+  if (windowSize.x <= 0 || windowSize.y <= 0 || frameSize.x <= 0 || frameSize.y <= 0) return point;
+  float scale = std::min(windowSize.x / frameSize.x, windowSize.y / frameSize.y);
+  Vector2 bars{(windowSize.x - frameSize.x * scale) / 2, (windowSize.y - frameSize.y * scale) / 2};
+  return {(point.x - bars.x) / scale, (point.y - bars.y) / scale};
+}
+
+bool Input::PumpSdl(int frameWidth, int frameHeight) {
   SDL_Event ev;
-  auto flip = [frameHeight](float x, float y) { return Vector2{x, static_cast<float>(frameHeight) - y}; };
+  // An SDL renderer with a logical size hands us frame pixels already; a GL window shows
+  // the frame letterboxed and reports window points.
+  auto flip = [frameWidth, frameHeight](Uint32 windowId, float x, float y) {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    if (w && !SDL_GetRenderer(w)) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(w, &ww, &wh);
+      Vector2 p = WindowToFrame({x, y}, {static_cast<float>(ww), static_cast<float>(wh)},
+                                {static_cast<float>(frameWidth), static_cast<float>(frameHeight)});
+      x = p.x;
+      y = p.y;
+    }
+    return Vector2{x, static_cast<float>(frameHeight) - y};
+  };
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT: Inject({InputEvent::Type::Quit, {}, 0, {}, {}}); break;
@@ -78,14 +98,14 @@ bool Input::PumpSdl(int frameHeight) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
-          InjectPointerDown(flip(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+          InjectPointerDown(flip(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
-          InjectPointerUp(flip(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+          InjectPointerUp(flip(ev.button.windowID, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
         break;
       case SDL_MOUSEMOTION:
-        if (ev.motion.which != SDL_TOUCH_MOUSEID) InjectPointerMove(flip(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) InjectPointerMove(flip(ev.motion.windowID, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
         break;
       case SDL_KEYDOWN:
         if (!ev.key.repeat) Inject({InputEvent::Type::KeyDown, {}, 0, KeyName(ev.key.keysym.sym), {}});
@@ -105,7 +125,7 @@ bool Input::PumpSdl(int frameHeight) {
         // The wheel reports window pixels; the frame may be scaled inside the window.
         if (SDL_Window* w = SDL_GetWindowFromID(ev.wheel.windowID))
           if (SDL_Renderer* r = SDL_GetRenderer(w)) SDL_RenderWindowToLogical(r, mx, my, &lx, &ly);
-        InjectScroll(flip(lx, ly), {ev.wheel.preciseX, ev.wheel.preciseY});
+        InjectScroll(flip(ev.wheel.windowID, lx, ly), {ev.wheel.preciseX, ev.wheel.preciseY});
         break;
       }
       default: break;

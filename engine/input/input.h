@@ -37,7 +37,10 @@ public:
   // A whole drag: press at `from`, `steps` moves towards `to`, release at `to`.
   static void InjectDrag(Vector2 from, Vector2 to, int steps = 4);
   // Reads SDL's queue into ours (window runs); returns false when the window asked to quit.
-  static bool PumpSdl(int frameHeight);
+  static bool PumpSdl(int frameWidth, int frameHeight);
+  // A point in a window of `windowSize` (y down) as a pixel of the frame shown in it, scaled
+  // to fit and centred between bars; points on the bars fall outside the frame.
+  static Vector2 WindowToFrame(Vector2 point, Vector2 windowSize, Vector2 frameSize);
 
   // The input phase: applies queued events to the key and pointer state and hands pointer
   // events to the pointer sink (the event system). Runs first in every frame.

@@ -388,7 +388,25 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque) {
   g.stats.drawCalls++;
 }
 
+namespace {
+// With LANEBEAT_FPS set, a window run logs its frame rate every five seconds, so the speed
+// of a real session can be read off without a profiler.
+void CountFrame() {
+  static const bool on = SDL_getenv("LANEBEAT_FPS") != nullptr;
+  if (!on || !g.window) return;
+  static Uint64 since = SDL_GetPerformanceCounter();
+  static int frames = 0;
+  ++frames;
+  double seconds = static_cast<double>(SDL_GetPerformanceCounter() - since) / static_cast<double>(SDL_GetPerformanceFrequency());
+  if (seconds < 5.0) return;
+  Log::Info("Render: {0:.1f} frames a second ({1}, {2}x{3})", frames / seconds, BackendName(), g.width, g.height);
+  since = SDL_GetPerformanceCounter();
+  frames = 0;
+}
+}  // namespace
+
 void EndFrame() {
+  CountFrame();
   if (gl::Active()) return gl::EndFrame();
   Flush();
   g.lastStats = g.stats;
