@@ -9,8 +9,14 @@ const lb::Color kBrazilGreen{0, 0.55f, 0.27f, 1}, kBrazilYellow{1, 0.8f, 0, 1}, 
 
 class ProfileScreens : public ProfileRuns {
 protected:
-  std::shared_ptr<lb::Texture2D> Open(const std::string& screen) {
-    Result r = Lanebeat("screen " + screen + " --screenshot " + Shot(screen));
+  std::shared_ptr<lb::Texture2D> Open(const std::string& screen, const std::string& fixture = "") {
+    std::string args = "screen " + screen + " --screenshot " + Shot(screen);
+    if (!fixture.empty()) {
+      const auto file = dir.path() / "fixture.json";
+      std::ofstream(file) << fixture;
+      args += " --fixture " + file.string();
+    }
+    Result r = Lanebeat(args);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     auto t = lb::Texture2D::LoadFile(Shot(screen));
     EXPECT_TRUE(t && t->width() == 1080 && t->height() == 1920);
@@ -27,6 +33,13 @@ TEST_F(ProfileScreens, TheProfileShowsTheFlagTheFramedAvatarAndTheName) {
   // The lit frame around the cover: its ring alone is about 22,000 pixels.
   EXPECT_GT(CountIn(*t, {0, 330}, {376, 376}, Near(kFrame)), 15000);
   EXPECT_GT(CountIn(*t, {110, 30}, {560, 110}, Near(kWhite)), 1500);  // "Ada Lovelace"
+}
+
+TEST_F(ProfileScreens, ACountryWithoutAFlagShowsTheGlobe) {
+  auto t = Open("profile", R"({"stored": {"rankingCountry": "ZZ"}})");
+  ASSERT_TRUE(t);
+  EXPECT_GT(CountIn(*t, {-330, 30}, {132, 88}, [](lb::Color p) { return p.b > p.r + 0.3f && p.b > 0.6f; }), 1500) << "ocean";
+  EXPECT_LT(CountIn(*t, {-330, 30}, {132, 88}, Near(kBrazilYellow)), 20);
 }
 
 TEST_F(ProfileScreens, TheCountryPickerDrawsFlagsAndLightsTheWornCountryOnly) {
