@@ -16,9 +16,11 @@
 #include "game/billboard/ranking_ui_item.h"
 #include "game/billboard/screens/ranking_screen.h"
 #include "game/core/asset_names.h"
+#include "game/gameplay/point_count.h"
 #include "game/look/language_manager.h"
 #include "game/look/profile_pickers.h"
 #include "game/look/profile_screen.h"
+#include "game/player/player_center.h"
 #include "game/player/stored_keys.h"
 #include "game/sdk/sdk_platform.h"
 #include "game/ui/ui_list.h"
@@ -39,6 +41,7 @@ protected:
     RankingUIItem::AvatarChanged = nullptr;
     RankingDataManager::DetectedCountry = nullptr;
     Tandri::SdkPlatform::ClearTestOverrides();
+    MonoSingleton<RankingDataManager>::ResetForTests();
   }
   static std::vector<CountryUnit*> Shown(CountryList* list) {
     std::vector<CountryUnit*> units;
@@ -142,6 +145,31 @@ TEST_F(Pickers, AChoiceReachesTheStoreTheProfileAndTheOwnRankingRow) {
   profile->EditName(" \t");
   EXPECT_EQ(ranking->selfUnit->username->text(), "Kim");
   EXPECT_EQ(profile->username->text(), "Kim");
+}
+
+// Each time the profile shows, the player is placed afresh among the "All" records.
+TEST_F(Pickers, TheProfileShowsTheAllTimeStandingEachTimeItOpens) {
+  PlayerCenter pc;
+  pc.SetTotalPoint(961);
+  CoinStarManager::Instance()->SetStarNum(14);
+  RankingInfos all;
+  for (int i = 0; i < 60; ++i) {
+    RankingInfo r;
+    r.userId = "p" + std::to_string(i);
+    r.totalPoint = 1000 - i;
+    all.push_back(r);
+  }
+  RankingDataManager::Instance()->rankingList = {all, all, all};
+  PersonalInfo* profile = profile_screen::Open();
+  engine_->RunFrames(2);
+  EXPECT_EQ(profile->rankingText->text(), "0.2%");  // 40 players at or above 961
+  EXPECT_EQ(profile->stars->text(), "14");
+  profile_screen::Close();
+  pc.SetTotalPoint(2000);
+  profile_screen::Open();
+  engine_->RunFrames(2);
+  EXPECT_EQ(profile->rankingText->text(), "0%");
+  EXPECT_EQ(profile->Info.ranking, 1);
 }
 
 // Every country's name and every text of the profile draw in each of the eleven languages.
