@@ -41,9 +41,19 @@ inline std::vector<float> ReadSound(const std::string& path, SF_INFO& info) {
   return s;
 }
 
+// One folder per name and process, removed when the test program exits (each run used to leave its
+// recordings and streamed files behind in the temporary folder).
 inline std::filesystem::path TempDir(const std::string& name) {
+  struct Cleanup {
+    std::vector<std::filesystem::path> dirs;
+    ~Cleanup() {
+      std::error_code ec;
+      for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+  };
+  static Cleanup cleanup;
   auto dir = std::filesystem::temp_directory_path() / ("lanebeat_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  if (std::filesystem::create_directories(dir)) cleanup.dirs.push_back(dir);
   return dir;
 }
 
