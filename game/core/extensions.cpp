@@ -6,32 +6,26 @@
 
 #include <cmath>
 
-void TransformExtension::SetLocalPositionX(lb::Transform* t, float x) {
+namespace {
+// One axis of a position set, the others kept.
+void SetLocalAxis(lb::Transform* t, float lb::Vector3::*axis, float v) {
   lb::Vector3 p = t->localPosition();
-  p.x = x;
+  p.*axis = v;
   t->SetLocalPosition(p);
 }
-void TransformExtension::SetLocalPositionY(lb::Transform* t, float y) {
-  lb::Vector3 p = t->localPosition();
-  p.y = y;
-  t->SetLocalPosition(p);
+void SetAnchoredAxis(lb::RectTransform* r, float lb::Vector2::*axis, float v) {
+  lb::Vector2 p = r->anchoredPosition();
+  p.*axis = v;
+  r->SetAnchoredPosition(p);
 }
-void TransformExtension::SetLocalPositionZ(lb::Transform* t, float z) {
-  lb::Vector3 p = t->localPosition();
-  p.z = z;
-  t->SetLocalPosition(p);
-}
+}  // namespace
 
-void RectTransformExtension::SetAnchoredPositionX(lb::RectTransform* r, float x) {
-  lb::Vector2 p = r->anchoredPosition();
-  p.x = x;
-  r->SetAnchoredPosition(p);
-}
-void RectTransformExtension::SetAnchoredPositionY(lb::RectTransform* r, float y) {
-  lb::Vector2 p = r->anchoredPosition();
-  p.y = y;
-  r->SetAnchoredPosition(p);
-}
+void TransformExtension::SetLocalPositionX(lb::Transform* t, float x) { SetLocalAxis(t, &lb::Vector3::x, x); }
+void TransformExtension::SetLocalPositionY(lb::Transform* t, float y) { SetLocalAxis(t, &lb::Vector3::y, y); }
+void TransformExtension::SetLocalPositionZ(lb::Transform* t, float z) { SetLocalAxis(t, &lb::Vector3::z, z); }
+
+void RectTransformExtension::SetAnchoredPositionX(lb::RectTransform* r, float x) { SetAnchoredAxis(r, &lb::Vector2::x, x); }
+void RectTransformExtension::SetAnchoredPositionY(lb::RectTransform* r, float y) { SetAnchoredAxis(r, &lb::Vector2::y, y); }
 
 lb::Vector2 RectTransformExtensions::AnchorPoint(AnchorPresets preset) {
   int i = static_cast<int>(preset);

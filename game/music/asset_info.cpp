@@ -1,6 +1,7 @@
 #include "game/music/asset_info.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/net/web_request.h"
@@ -28,6 +29,13 @@ std::string LocalAddress(const std::string& loadPath, const std::vector<std::str
   return path;
 }
 
+// The packaged address of a file a table row lists for this installation; none for a file
+// the tables do not list or package for other markets only: it is downloaded.
+template <class Row> std::optional<std::string> PackagedAddress(const Row* row, const std::string& aaLabel) {
+  if (!row || !(Contains(row->AALabel, "All") || Contains(row->AALabel, aaLabel))) return std::nullopt;
+  return LocalAddress(row->LoadPath, row->AALabel, aaLabel);
+}
+
 std::string CacheFile(const char* folder, const std::string& address, const std::string& id) {
   const std::string name = SafeFileName(address, id);
   return name.empty() ? std::string() : lb::PersistentDataPath() + "/" + folder + "/" + name;
@@ -53,13 +61,11 @@ MusicClipInfo MakeClipInfo(const MusicInfo& info, const std::string& aaLabel) {
   c.MusicId = info.musicId;
   const std::string file = info.musicFile.substr(info.musicFile.find_last_of('/') + 1);
   const auto& tables = TableHelper::AllTables();
-  if (tables.localClip.Has("name", file)) {
-    const auto& row = tables.FindTableLocalClipByName(file);
-    if (Contains(row.AALabel, "All") || Contains(row.AALabel, aaLabel)) {
-      c.AddressType = AddressType::Local;
-      c.AddressablePath = LocalAddress(row.LoadPath, row.AALabel, aaLabel);
-      return c;
-    }
+  const auto* row = tables.localClip.Has("name", file) ? &tables.FindTableLocalClipByName(file) : nullptr;
+  if (auto local = PackagedAddress(row, aaLabel)) {
+    c.AddressType = AddressType::Local;
+    c.AddressablePath = *local;
+    return c;
   }
   c.AddressType = AddressType::Http;
   c.HttpPath = info.musicFile;
@@ -81,13 +87,11 @@ MusicJsonInfo MakeJsonInfo(const MusicInfo& info, const std::string& aaLabel) {
   std::string file = info.json_vusk.substr(info.json_vusk.find_last_of('/') + 1);
   file = file.substr(0, file.find('.')) + ".json";
   const auto& tables = TableHelper::AllTables();
-  if (tables.localMusicJson.Has("name", file)) {
-    const auto& row = tables.FindTableLocalMusicJsonByName(file);
-    if (Contains(row.AALabel, "All") || Contains(row.AALabel, aaLabel)) {
-      j.AddressType = AddressType::Local;
-      j.LocalPath = LocalAddress(row.LoadPath, row.AALabel, aaLabel);
-      return j;
-    }
+  const auto* row = tables.localMusicJson.Has("name", file) ? &tables.FindTableLocalMusicJsonByName(file) : nullptr;
+  if (auto local = PackagedAddress(row, aaLabel)) {
+    j.AddressType = AddressType::Local;
+    j.LocalPath = *local;
+    return j;
   }
   j.AddressType = AddressType::Http;
   j.HttpPath = info.json_vusk;

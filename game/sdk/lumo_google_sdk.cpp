@@ -34,6 +34,19 @@ void Call(const F& f, A&&... a) {
 
 std::string Show(const std::optional<std::string>& s) { return s ? *s : "null"; }
 
+// Logs a request and hands it to the ad bridge.
+void AdCall(LumoAdBridge& bridge, const std::string& line, const char* method, const std::vector<std::string>& params = {}) {
+  L(line);
+  bridge.Call(method, params);
+}
+
+// Asks the ad bridge for a flag and logs the answer in the format given.
+bool AdFlag(LumoAdBridge& bridge, const char* method, std::string_view answerFormat) {
+  const bool flag = bridge.CallReturnBool(method);
+  LF(answerFormat, B(flag));
+  return flag;
+}
+
 }  // namespace
 
 // ---- creation and login ----
@@ -161,15 +174,10 @@ void LumoGoogleSdk::ShowVideo(const std::string& sceneName, Action success, Acti
       Call(fail);
     }
   };
-  L("ShowVideo sceneName：" + sceneName);
-  AdBridge().Call("showRewardAd", {sceneName});
+  AdCall(AdBridge(), "ShowVideo sceneName：" + sceneName, "showRewardAd", {sceneName});
 }
 
-bool LumoGoogleSdk::HasVideo() {
-  bool flag = AdBridge().CallReturnBool("isRewardFlag");
-  LF("HasVideo flag:{0}", B(flag));
-  return flag;
-}
+bool LumoGoogleSdk::HasVideo() { return AdFlag(AdBridge(), "isRewardFlag", "HasVideo flag:{0}"); }
 
 bool LumoGoogleSdk::HasInters() {
   L("GetIntersFlag：always true");
@@ -179,8 +187,7 @@ bool LumoGoogleSdk::HasInters() {
 void LumoGoogleSdk::ShowInters(const std::string& sceneName, Action onClose) {
   _intersShowDelegate = nullptr;
   _intersCloseDelegate = std::move(onClose);
-  L("ShowInters：" + sceneName);
-  AdBridge().Call("showInterstitialAd", {sceneName});
+  AdCall(AdBridge(), "ShowInters：" + sceneName, "showInterstitialAd", {sceneName});
 }
 
 void LumoGoogleSdk::ShowInterstitial(const std::string& sceneName, Action onShow, Action onClose) {
@@ -195,54 +202,31 @@ void LumoGoogleSdk::ShowBanner(BannerType bannerType) {
   AdBridge().Call("showBannerAd");
 }
 
-void LumoGoogleSdk::HideBanner() {
-  L("HideBanner");
-  AdBridge().Call("hideBannerAd");
-}
+void LumoGoogleSdk::HideBanner() { AdCall(AdBridge(), "HideBanner", "hideBannerAd"); }
 
 bool LumoGoogleSdk::GetTemplateAdFlag() {
   L("GetTemplateAdFlag...");
-  bool flag = AdBridge().CallReturnBool("isTemplateFlag");
-  LF("GetTemplateAdFlag：{0}", B(flag));
-  return flag;
+  return AdFlag(AdBridge(), "isTemplateFlag", "GetTemplateAdFlag：{0}");
 }
 void LumoGoogleSdk::ShowTemplateAd(const std::string& scene) {
-  L("ShowTemplateAd：" + scene);
-  AdBridge().Call("showTemplateAd", {scene});
+  AdCall(AdBridge(), "ShowTemplateAd：" + scene, "showTemplateAd", {scene});
 }
-void LumoGoogleSdk::HideTemplateAd() {
-  L("HideTemplateAd");
-  AdBridge().Call("hideTemplateAd");
-}
+void LumoGoogleSdk::HideTemplateAd() { AdCall(AdBridge(), "HideTemplateAd", "hideTemplateAd"); }
 
-bool LumoGoogleSdk::HasBigNative() {
-  bool flag = AdBridge().CallReturnBool("isNativeFlag");
-  LF("HasBigNative flag:{0}", B(flag));
-  return flag;
-}
+bool LumoGoogleSdk::HasBigNative() { return AdFlag(AdBridge(), "isNativeFlag", "HasBigNative flag:{0}"); }
 bool LumoGoogleSdk::HasNative() { return HasBigNative(); }
 void LumoGoogleSdk::ShowBigNative(const std::string& scene) {
-  L("ShowBigNative scene:" + scene);
-  AdBridge().Call("showNativeAd", {scene});
+  AdCall(AdBridge(), "ShowBigNative scene:" + scene, "showNativeAd", {scene});
 }
 void LumoGoogleSdk::ShowNativeAd(const std::string& scene) {
-  L("ShowNative scene:" + scene);
-  AdBridge().Call("showNativeAd", {scene});
+  AdCall(AdBridge(), "ShowNative scene:" + scene, "showNativeAd", {scene});
 }
-void LumoGoogleSdk::HideBigNative() {
-  L("HideBigNative");
-  AdBridge().Call("hideNativeAd");
-}
-void LumoGoogleSdk::HideNative() {
-  L("HideNative");
-  AdBridge().Call("hideNativeAd");
-}
+void LumoGoogleSdk::HideBigNative() { AdCall(AdBridge(), "HideBigNative", "hideNativeAd"); }
+void LumoGoogleSdk::HideNative() { AdCall(AdBridge(), "HideNative", "hideNativeAd"); }
 
 bool LumoGoogleSdk::GetPatchAdFlag() {
   L("GetPatchAdFlag...");
-  bool flag = AdBridge().CallReturnBool("getPatchFlag");
-  LF("GetPatchAdFlag flag:{0}", B(flag));
-  return flag;
+  return AdFlag(AdBridge(), "getPatchFlag", "GetPatchAdFlag flag:{0}");
 }
 
 void LumoGoogleSdk::ShowPatchAd(const std::string& scene, PatchAdType type, float xNormalize, float yNormalize,
@@ -257,14 +241,10 @@ void LumoGoogleSdk::ShowPatchAd(const std::string& scene, PatchAdType type, floa
   nlohmann::ordered_json j{{"sceneId", scene},     {"type", static_cast<int>(type)}, {"width", num(width)},
                            {"height", num(height)}, {"posx", num(posx)},             {"posy", num(posy)}};
   std::string json = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  L("ShowPatchAd " + json + " ");
-  AdBridge().Call("showPatchAd", {json});
+  AdCall(AdBridge(), "ShowPatchAd " + json + " ", "showPatchAd", {json});
 }
 
-void LumoGoogleSdk::HidePatchAd() {
-  L("HidePatchAd");
-  AdBridge().Call("hidePatchAd");
-}
+void LumoGoogleSdk::HidePatchAd() { AdCall(AdBridge(), "HidePatchAd", "hidePatchAd"); }
 
 void LumoGoogleSdk::OnAdResult(const LumoAdResult& r) {
   const std::string adType = r.adType.value_or("");
