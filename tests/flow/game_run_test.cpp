@@ -9,6 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/player_prefs.h"
 #include "game/flow/game_run.h"
+#include "game/gameplay/sliders.h"
+#include "game/flow/level_flow.h"
 #include "tests/storage/temp_folder.h"
 
 namespace {
@@ -79,6 +81,40 @@ TEST_F(GameRuns, LevelsFollowOneAnotherAndARestartKeepsEveryTotal) {
   EXPECT_EQ(second[0]["starNum"].get<int>(), first[1]["starNum"].get<int>() + second[0]["starcount"].get<int>());
   EXPECT_EQ(second[0]["coinNum"].get<int>(), first[1]["coinNum"].get<int>() + second[0]["coin"].get<int>());
   EXPECT_EQ(second[0]["isNewPlayer"], false);
+}
+
+TEST_F(GameRuns, AFreshInstallOpensTheFirstPlaySongWithTheGuideAndNoTotals) {
+  GameOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.dataDir = data.string();
+  o.contentDir = std::string(LB_BINARY_DIR) + "/content";
+  struct Seen { std::string song; bool guide = false, totals = true, profile = true; };
+  Seen home, playing;
+  long long played = 0;
+  o.onFrame = [&](long long) {
+    LevelFlow* flow = LevelFlow::Instance;
+    Sliders* s = Sliders::sliders;
+    if (!flow || !flow->loaded || !s) return;
+    Seen& now = s->StartPlay ? playing : home;
+    if (s->StartPlay) ++played;
+    now.song = s->musicId;
+    now.guide = flow->newPlayerPrefab && flow->newPlayerPrefab->activeInHierarchy();
+    now.totals = flow->CoinStarGroup && flow->CoinStarGroup->gameObject()->activeInHierarchy();
+    lb::GameObject* profile = lb::GameObject::Find("ProfileEntry");
+    now.profile = profile && profile->activeInHierarchy();
+  };
+  o.frames = 60 * 12;
+  EXPECT_EQ(RunGame(o), 0);
+  EXPECT_EQ(home.song, "EN001");
+  EXPECT_TRUE(home.guide);
+  EXPECT_FALSE(home.totals);
+  EXPECT_FALSE(home.profile);
+  // Once the first drag has started the song: the same song, and still no totals or profile.
+  ASSERT_GT(played, 60);
+  EXPECT_EQ(playing.song, "EN001");
+  EXPECT_FALSE(playing.totals);
+  EXPECT_FALSE(playing.profile);
 }
 
 TEST_F(GameRuns, ANewPlayerIsRevivedUntilTheFirstSongIsWon) {

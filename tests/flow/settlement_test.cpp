@@ -108,6 +108,21 @@ TEST_F(Results, AWinUnlocksAndSelectsTheNextSongAndEndsTheNewPlayerState) {
   EXPECT_EQ(Stored::SongRecord("EN003"), 777);
 }
 
+TEST_F(Results, OnlyWinningTheFirstPlaySongEndsTheNewPlayerState) {
+  const struct { const char* song; bool win; bool stillNew; } cases[] = {
+      {"EN002", true, true},    // another song won
+      {"EN001", false, true},   // the first-play song lost
+      {"EN001", true, false},   // the first-play song won
+  };
+  ASSERT_EQ(gm->NewPlayerMusic(), "EN001");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.song) + (c.win ? " won" : " lost"));
+    gm->configCenter->SetIsNewPlayer(true);
+    Open(c.song, 100, c.win, c.win ? 2 : 0);
+    EXPECT_EQ(gm->configCenter->IsNewPlayer(), c.stillNew);
+  }
+}
+
 TEST_F(Results, ALossOffersARetryOfTheSameSong) {
   Settlement* s = Open("EN002", 50, false);
   EXPECT_EQ(s->nextid, "EN002");

@@ -55,6 +55,7 @@ TEST(GameplayReviveOffer, ARefusedOfferWaitsForItsCountdown) {
 
 }  // namespace
 
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "game/gameplay/ball.h"
@@ -148,6 +149,36 @@ TEST(GameplayReviveAlignment, TheLastGradeGivesWayWhileTheRunStandsStill) {
   level.RunUntil([&] { Steer(*s, *ball, true); return pc->evaluation->activeSelf(); }, 600);
   EXPECT_TRUE(pc->evaluation->activeSelf());
   EXPECT_FALSE(pc->ComboText->text().empty());
+}
+
+TEST(GameplayNewPlayer, FiveMissesInARowStillReachTheSongsEnd) {
+  LevelSimOptions o;
+  o.beatMapJson = Lights(16, 500);
+  o.reviveOffer = true;  // there is one, and a new player never sees it
+  LevelHarness level(o);
+  LevelSettings::IsNewPlayer = [] { return true; };
+  Sliders* s = level.sliders();
+  Ball* ball = level.ball();
+  level.StartWithDrag();
+  level.RunUntil([&] { Steer(*s, *ball, true); return PointCount::pointCount->point == 20; }, 600);
+  for (int miss = 1; miss <= 5; ++miss) {
+    SCOPED_TRACE(miss);
+    ASSERT_TRUE(level.RunUntil([&] { Steer(*s, *ball, false); return s->if_miss; }, 600));
+    const double stopped = lb::Time::timeAsDouble();
+    // Put back after a second and a half, without the offer, and waiting for a drag.
+    ASSERT_TRUE(level.RunUntil([&] { return s->if_continue; }, 300));
+    EXPECT_NEAR(lb::Time::timeAsDouble() - stopped, 1.5, 0.05);
+    EXPECT_FALSE(s->misspanel->activeSelf());
+    level.RunFrames(30);
+    EXPECT_TRUE(s->if_continue) << "resumed without a drag";
+    lb::Input::InjectPointerMove({541.f + static_cast<float>(miss), 500});
+    level.RunFrames(1);
+    EXPECT_FALSE(s->if_continue);
+  }
+  EXPECT_FALSE(ball->revive);
+  ASSERT_TRUE(level.RunUntil([&] { Steer(*s, *ball, true); return s->level_over; }, 3000));
+  EXPECT_TRUE(s->if_success);
+  EXPECT_EQ(ball->misses, 5);
 }
 
 }  // namespace
