@@ -599,6 +599,7 @@ void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
   text->alignment = lb::text::Align::MiddleCenter;
   text->horizontalOverflow = lb::HorizontalWrapMode::Overflow;
   text->color = kCyan;
+  text->font = lb::Font::Display();  // 3, 2, 1: numbers, like the score
   lb::Ref<lb::Text> textRef(text);
   lb::Ref<TextSlot> slotRef(slot);
   slot->changed = [textRef, slotRef] {
