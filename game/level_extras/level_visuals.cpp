@@ -72,11 +72,39 @@ lb::AudioPlayer* AudioVisualization2D::Player() {
   return sound_ ? sound_->MusicPlayer() : nullptr;
 }
 
+void AudioVisualization2D::ReadSpectrum() {
+  lb::AudioPlayer* p = Player();
+  if (!p) {
+    std::fill(_samples.begin(), _samples.end(), 0.f);
+    return;
+  }
+  // Sets of bars on the same player share one reading a frame.
+  static struct {
+    const lb::AudioPlayer* player = nullptr;
+    const lb::AudioClip* clip = nullptr;
+    long long frame = -1;
+    double position = -1;
+    std::vector<float> samples;
+  } last;
+  const long long frame = lb::Time::frameCount();
+  const double position = p->positionFrames();
+  if (last.player == p && last.clip == p->clip().get() && last.frame == frame && last.position == position &&
+      last.samples.size() == _samples.size()) {
+    std::copy(last.samples.begin(), last.samples.end(), _samples.begin());
+    return;
+  }
+  p->GetSpectrumData(_samples, 0, lb::FFTWindow::BlackmanHarris);
+  last.player = p;
+  last.clip = p->clip().get();
+  last.frame = frame;
+  last.position = position;
+  last.samples = _samples;
+}
+
 void AudioVisualization2D::Update() {
   if (!isPlay) return;
   if (_samples.size() != static_cast<size_t>(std::max(0, _sampleLenght))) Awake();
-  if (lb::AudioPlayer* p = Player()) p->GetSpectrumData(_samples, 0, lb::FFTWindow::BlackmanHarris);
-  else std::fill(_samples.begin(), _samples.end(), 0.f);
+  ReadSpectrum();
 
   const bool images = !_uiList.empty();
   const int n = static_cast<int>(images ? _uiList.size() : _SpriteRendererList.size());

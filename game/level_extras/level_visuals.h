@@ -56,6 +56,7 @@ public:
 
 private:
   lb::AudioPlayer* Player();
+  void ReadSpectrum();
   lb::Ref<SoundManager> sound_;
 };
 
