@@ -30,7 +30,7 @@ using flow_ui::Panel;
 
 const lb::Color kRow = lb::Color::Hex(0x3b2a7a), kAccent = lb::Color::Hex(0xff4fa3), kTitle = lb::Color::Hex(0xfff3b0),
                 kDim = lb::Color::Hex(0xc9c2ff);
-constexpr lb::Vector2 kCountryCell{800, 118}, kAvatarCell{290, 290};
+constexpr lb::Vector2 kCountryCell{800, 118}, kAvatarCell{290, 350};
 
 lb::InstancePtr<lb::RectTransform> pickerCanvas;
 
@@ -108,12 +108,14 @@ lb::GameObject* MakeAvatarUnit(lb::Transform* parent) {
     if (ref) ref->OnPress();
   });
   unit->chosenMark = ChosenMark(go->transform(), {kAvatarCell.x - 20, kAvatarCell.y - 20}, 1);
-  lb::GameObject* pic = Box("Cover", go->transform(), {0, 0}, {kAvatarCell.x - 56, kAvatarCell.y - 56})->gameObject();
+  lb::GameObject* pic = Box("Cover", go->transform(), {0, 26}, {234, 234})->gameObject();
   auto* img = pic->AddComponent<lb::Image>();
   img->preserveAspect = true;
   img->raycastTarget = false;
   unit->cover = pic->AddComponent<SpriteSlot>();
   flow_ui::ShowSlot(unit->cover.Get(), asset_names::kDefaultCover);
+  // Covers look alike at this size: the song's title says whose they are.
+  unit->title = Label("Title", go->transform(), {0, -128}, "", 30, lb::Color::White(), {236, 48});
   return go;
 }
 
@@ -251,6 +253,9 @@ void AvatarUnit::Init(const std::string& songId) {
   id = songId;
   gameObject()->SetName(songId.empty() ? "AvatarUnit" : songId);
   profile_pickers::ShowCover(songId, cover.Get());
+  GameManager* gm = GameManager::Instance();
+  const FlowSong* song = gm && gm->musicCenter ? gm->musicCenter->Find(songId) : nullptr;
+  if (title) title->SetText(song ? song->musicName : "");
   if (chosenMark) chosenMark->SetActive(!songId.empty() && songId == StoredAvatar());
 }
 

@@ -49,6 +49,7 @@ class AvatarUnit : public UIComponent {
 public:
   std::string id;
   lb::Ref<SpriteSlot> cover;
+  lb::Ref<TextSlot> title;  // the song's title under its cover
   lb::Ref<lb::GameObject> chosenMark;
 
   void Init(const std::string& songId);

@@ -61,9 +61,10 @@ TEST_F(ProfileScreens, TheAvatarPickerFramesTheWornCoverOnly) {
   // The first row of covers: EN001, EN002, EN003.
   const float xs[] = {-290, 0, 290};
   for (int i = 0; i < 3; ++i) {
-    const int n = CountIn(*t, {xs[i], 493}, {290, 290}, framePink);
-    if (i == 2) EXPECT_GT(n, 3000);
-    else EXPECT_LT(n, 500) << "cover " << i;
+    const int n = CountIn(*t, {xs[i], 463}, {290, 350}, framePink);
+    // Every card's edge has a little of the pink; the worn one is framed all round (about 26,000).
+    if (i == 2) EXPECT_GT(n, 15000);
+    else EXPECT_LT(n, 2000) << "cover " << i;
   }
 }
 
