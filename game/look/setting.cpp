@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/gameplay/beat_map.h"
 #include "game/look/all_point.h"
+#include "game/look/language_dropdown.h"
 #include "game/look/sensitive_manager.h"
 #include "game/look/set_text_str.h"
 #include "game/music/music_center.h"
@@ -87,8 +88,12 @@ void ApplyEffectSwitch() {
 }
 
 void Setting::Start() {
-  if (version) version->SetText(LanguageManager::Text("Version") + " " + lb::Application::version());
   Instance = this;
+  // The version label and the current language's name follow every language change,
+  // whichever control made it.
+  lb::Ref<Setting> self(this);
+  if (LanguageManager* lm = LanguageManager::Instance()) lm->Add([self] { if (self) self->ShowLanguage(); }, this);
+  ShowLanguage();
   settingItems.clear();
   if (settinglist && settinglist->transform()->childCount() > 1) {
     lb::Transform* rows = settinglist->transform()->GetChild(1);
@@ -97,10 +102,18 @@ void Setting::Start() {
   }
   DrawSwitch(vibBtn.Get(), Vibration(), true);
   DrawSwitch(seBtn.Get(), Effect(), true);
-  if (nowLanguage) nowLanguage->SetText(LanguageManager::ShowName(LanguageManager::Instance()->LanguageType()));
   const bool eu = Tandri::TandriSdk::HasInstance() && Tandri::TandriSdk::Instance()->IsEURegion();
   if (showPrivacy) showPrivacy->SetActive(eu);
   MoveSetting();
+}
+
+void Setting::OnDestroy() {
+  if (LanguageManager* lm = LanguageManager::live) lm->Remove(this);
+}
+
+void Setting::ShowLanguage() {
+  if (version) version->SetText(LanguageManager::Text("Version") + " " + lb::Application::version());
+  if (LanguageManager* lm = LanguageManager::Instance(); lm && nowLanguage) nowLanguage->SetText(LanguageManager::ShowName(lm->LanguageType()));
 }
 
 // Hiding the screen stops its routines, an export among them.
@@ -241,7 +254,6 @@ void LanguageUIItem::OnChangeLanguage() {
   lm->SetLanguageType(lang);
   lm->SetUserLanguage(lm->GetNowLuaguage());
   if (Setting* s = Setting::Instance) {
-    if (s->nowLanguage) s->nowLanguage->SetText(LanguageManager::ShowName(lang));
     if (s->language)
       for (LanguageUIItem* e : s->language->GetComponentsInChildren<LanguageUIItem>()) e->Init(e->idx, e->str, lm->GetNowLuaguage());
   }
@@ -307,6 +319,7 @@ Setting* BuildSettingScreen(lb::Transform* parent) {
   // The maximum-score export, for whoever prepares the shipped content on a device.
   Button("AllPointBtn", aboutPage->transform(), {0, -520}, {520, 100}, kRow, "Export Scores",
          [self] { if (self) self->CalculateAllTotalPoint(); }, flow_ui::kQuietButtonArt);
+  BuildLanguageDropdown(aboutPage->transform(), {0, -150});
   aboutPage->SetActive(false);
 
   s->sensitive = BuildSensitivePage(root->transform(), [self] { if (self) self->ClickReturn(); })->gameObject();

@@ -40,6 +40,9 @@ public:
 
   void Start() override;
   void OnDisable() override;
+  void OnDestroy() override;
+  // The version label and the current language's name, in the current language.
+  void ShowLanguage();
   void ClickLanguage();
   void ClickAbout();
   void ClickReturn();
