@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/flow_ui.h"
+#include "game/look/language_manager.h"
 #include "game/sdk/toast_gui.h"
 
 #include <fmt/format.h>
@@ -39,7 +40,7 @@ public:
     shown += lb::Time::unscaledDeltaTime();
     double left = seconds - shown;
     if (auto* t = countdown.Get()) {
-      t->text = left > 0 ? fmt::format(fmt::runtime(reward ? "Reward in {0}" : "Closes in {0}"), static_cast<int>(std::ceil(left)))
+      t->text = left > 0 ? fmt::format(fmt::runtime(LanguageManager::Text(reward ? "Reward in {0}" : "Closes in {0}")), static_cast<int>(std::ceil(left)))
                          : std::string("Thanks for watching");
     }
     if (left > 0) return;

@@ -14,6 +14,7 @@
 #include "game/flow/loading_music.h"
 #include "game/flow/loading_scene.h"
 #include "game/flow/settlement.h"
+#include "game/look/language_manager.h"
 
 std::function<void()> FlowScenes::MainGameBuilder;
 // Whoever wired the level scene in belongs to one run.
@@ -35,13 +36,17 @@ const char* const kLitStar = asset_names::kResultsLitStar;
 LoadingAnimation* LoadingWord(lb::Transform* parent) {
   lb::RectTransform* word = Box("LoadingText", parent, {0, -300}, {600, 100});
   auto* anim = word->gameObject()->AddComponent<LoadingAnimation>();
-  const char* letters[] = {"L", "o", "a", "d", "i", "n", "g"};
-  float x = -180;
-  for (const char* l : letters) {
-    TextSlot* t = Label(l, word, {x, 0}, l, 72, lb::Color::White(), {60, 100});
+  // The word in the player's language, a letter to each hop.
+  const std::vector<std::string> letters = LanguageManager::Letters(LanguageManager::LoadingWord());
+  std::vector<float> steps;
+  float span = 0;
+  for (const std::string& l : letters) span += steps.emplace_back(LanguageManager::IsWideLetter(l) ? 84.f : 60.f);
+  float x = (steps.empty() ? 0 : steps.front() - span) / 2;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    TextSlot* t = Label(letters[i].c_str(), word, {x, 0}, letters[i], 72, lb::Color::White(), {120, 100});
     t->gameObject()->AddComponent<Tinted>();
     anim->texts.push_back(t->transform());
-    x += 60;
+    if (i + 1 < letters.size()) x += (steps[i] + steps[i + 1]) / 2;
   }
   return anim;
 }
@@ -69,7 +74,7 @@ void BuildLoadingHall() {
   auto* ls = lb::GameObject::CreateUI("LoadingScene", canvas)->AddComponent<LoadingScene>();
   lb::GameObject* barBg = Panel("ProgressBg", canvas, {0, -600}, {814, 40}, kDim, flow_ui::kBarBackArt, 18);
   ls->progressTs = flow_ui::Bar("Progress", barBg->transform(), {LoadingScene::kStartWidth, 40}, kCyan, flow_ui::kBarFillArt, 18);
-  ls->ProgressText = Label("ProgressText", canvas, {0, -680}, "Loading...0%", 56);
+  ls->ProgressText = Label("ProgressText", canvas, {0, -680}, LanguageManager::LoadingPercent(0), 56);
   lb::Ref<LoadingScene> ref(ls);
   ls->networkPopup = NetworkPopup(canvas, [ref] {
     if (ref) ref->Retry();
@@ -83,7 +88,7 @@ void BuildLoadingGame() {
   auto* lm = lb::GameObject::CreateUI("LoadingMusic", canvas)->AddComponent<LoadingMusic>();
   lm->bg = Panel("ProgressBg", canvas, {0, -600}, {800, 40}, kDim, flow_ui::kBarBackArt, 18)->rectTransform();
   lm->progressLine = flow_ui::Bar("ProgressLine", lm->bg.Get(), {7, 40}, kCyan, flow_ui::kBarFillArt, 18);
-  lm->text = Label("Percent", canvas, {0, -680}, "Loading...0%", 56);
+  lm->text = Label("Percent", canvas, {0, -680}, LanguageManager::LoadingPercent(0), 56);
   lm->DifficultyText = Label("Difficulty", canvas, {0, 40}, "", 56, kCyan);
   lm->MusicName = Label("MusicName", canvas, {0, 240}, "", 84);
   lm->SingerName = Label("SingerName", canvas, {0, 140}, "", 56, {0.85f, 0.83f, 1, 1});

@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "game/flow/flow_services.h"
 #include "game/gameplay/view_slots.h"
+#include "game/look/set_text_str.h"
 
 float RetryBackoff::Next() {
   const float now = next_;
@@ -38,16 +39,19 @@ void LoadingStall::Reset() {
   giveUpSeconds = 0;
 }
 
-void ShowNoNetworkPanel(lb::GameObject* popup, bool show, const std::string& detail) {
+void ShowNoNetworkPanel(lb::GameObject* popup, bool show, const std::string& detailKey, std::vector<std::string> args) {
   if (!popup) return;
   popup->SetActive(show);
-  if (lb::Transform* line = popup->transform()->Find("Detail"))
-    if (auto* text = line->gameObject()->GetComponent<TextSlot>()) text->SetText(show ? detail : std::string());
+  if (lb::Transform* line = popup->transform()->Find("Detail")) {
+    if (show && !detailKey.empty()) SetKeyedText(line->gameObject(), detailKey, std::move(args));
+    else if (auto* text = line->gameObject()->GetComponent<TextSlot>()) text->SetText("");
+  }
 }
 
 void SongLoadWatch::Failed(lb::GameObject* popup, const std::string& songTitle) {
   if (since_ < 0) since_ = lb::Time::unscaledTime();
-  ShowNoNetworkPanel(popup, true, (songTitle.empty() ? std::string("The song") : songTitle) + " could not be loaded yet");
+  if (songTitle.empty()) ShowNoNetworkPanel(popup, true, "The Song Not Loaded");
+  else ShowNoNetworkPanel(popup, true, "Song Not Loaded", {songTitle});
 }
 
 void SongLoadWatch::Loaded(lb::GameObject* popup) {
@@ -58,7 +62,7 @@ void SongLoadWatch::Loaded(lb::GameObject* popup) {
 void SongLoadWatch::Check(const std::string& musicId, const FlowServices* catalogue, lb::GameObject* popup) {
   const std::string content = catalogue ? catalogue->ContentProblem() : std::string();
   if (!content.empty()) {
-    if (!popup || !popup->activeSelf()) ShowNoNetworkPanel(popup, true, "The game's content cannot be read");
+    if (!popup || !popup->activeSelf()) ShowNoNetworkPanel(popup, true, "Content Unreadable");
     if (LoadingStall::giveUpSeconds > 0) LoadingStall::GiveUp("the game cannot start: " + content);
     return;
   }

@@ -4,6 +4,7 @@
 // with nobody to press it (headless), give up after a bounded time with one line that says
 // what could not be had, so the run ends instead of waiting forever.
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 
@@ -48,5 +49,6 @@ private:
   double since_ = -1;
 };
 
-// Shows or hides a no-network panel, with the line under its title.
-void ShowNoNetworkPanel(lb::GameObject* popup, bool show, const std::string& detail = {});
+// Shows or hides a no-network panel, with the line under its title: a text key of the
+// language table, and the values of its places.
+void ShowNoNetworkPanel(lb::GameObject* popup, bool show, const std::string& detailKey = {}, std::vector<std::string> args = {});

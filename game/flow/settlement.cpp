@@ -101,9 +101,9 @@ void Settlement::Settle() {
   const int p = level.point;
   // A record of -1 (never opened) counts as 0, so the total rises by exactly the new score.
   const int r = std::max(0, Stored::SongRecord(musicId, 0));
-  if (RecordText) RecordText->SetText(p < r ? "RECORDS" : "NEW RECORD");
+  if (RecordText) SetKeyedText(RecordText->gameObject(), p < r ? "RECORDS" : "NEW RECORD");
   if (BestText) BestText->SetText(p < r ? LanguageManager::Text("Best") + " " + std::to_string(r) : "");
-  if (Heading) Heading->SetText(LanguageManager::Text(level.if_success ? "Level Complete" : "Game Over"));
+  if (Heading) SetKeyedText(Heading->gameObject(), level.if_success ? "Level Complete" : "Game Over");
   // After a loss the cover is the song to retry, not a next one.
   if (NextLabel) NextLabel->SetText(level.if_success ? LanguageManager::Text("Next Song") : "");
   if (r < p) {

@@ -1,5 +1,6 @@
 #include "game/look/language_manager.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/application.h"
@@ -160,12 +161,55 @@ void LanguageManager::SetUserLanguage(const std::string& name) {
 }
 std::string LanguageManager::GetNowLuaguage() const { return Tessel::Excel2Json::Export::ToString(m_Language); }
 
-std::string LanguageManager::LoadingPercent(int p) {
+std::string LanguageManager::LoadingWord() {
   std::string word = Text("Loading");
   for (std::string_view tail : {"\u2026", "..."})
     if (word.size() >= tail.size() && word.compare(word.size() - tail.size(), tail.size(), tail) == 0)
       word.resize(word.size() - tail.size());
-  return word + "..." + std::to_string(p) + "%";
+  return word;
+}
+
+std::string LanguageManager::LoadingPercent(int p) { return LoadingWord() + "..." + std::to_string(p) + "%"; }
+
+namespace {
+// Marks drawn on the letter before them in the scripts of the eleven languages.
+bool IsCombiningMark(char32_t c) {
+  // Thai SARA AM is a spacing letter, but half of it (the nikhahit) sits on the consonant before.
+  return (c >= 0x0300 && c <= 0x036F) || c == 0x0E31 || c == 0x0E33 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) ||
+         (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+
+// The code point at word[i] and its length in bytes (a broken sequence reads byte by byte).
+char32_t Decode(const std::string& word, size_t i, size_t* len) {
+  const auto b = static_cast<unsigned char>(word[i]);
+  const size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  *len = std::min(n, word.size() - i);
+  char32_t c = *len == 1 ? b : b & (0x7F >> *len);
+  for (size_t k = 1; k < *len; ++k) c = (c << 6) | (static_cast<unsigned char>(word[i + k]) & 0x3F);
+  return c;
+}
+}  // namespace
+
+bool LanguageManager::IsWideLetter(const std::string& letter) {
+  if (letter.empty()) return false;
+  size_t len = 0;
+  const char32_t c = Decode(letter, 0, &len);
+  return (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60);
+}
+
+std::vector<std::string> LanguageManager::Letters(const std::string& word) {
+  std::vector<std::string> letters;
+  for (size_t i = 0; i < word.size();) {
+    size_t len = 0;
+    const char32_t c = Decode(word, i, &len);
+    const std::string piece = word.substr(i, len);
+    if (IsCombiningMark(c) && !letters.empty()) letters.back() += piece;
+    else letters.push_back(piece);
+    i += len;
+  }
+  return letters;
 }
 
 std::string LanguageManager::Text(const std::string& key) {

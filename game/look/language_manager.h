@@ -66,6 +66,13 @@ public:
   static std::string Text(const std::string& key);
   // A loading count: the word of "Loading" without its ellipsis, then "...", then p%.
   static std::string LoadingPercent(int p);
+  // The word of "Loading" in the running language, without its ellipsis.
+  static std::string LoadingWord();
+  // The word's letters as a reader sees them: a combining mark (a Thai vowel or tone above
+  // or below, a Latin accent written apart) stays with the letter it sits on.
+  static std::vector<std::string> Letters(const std::string& word);
+  // True for a letter drawn a full em wide (Chinese characters, full-width forms).
+  static bool IsWideLetter(const std::string& letter);
 
 private:
   std::vector<const void*> owners_;

@@ -1,6 +1,10 @@
 #include "game/look/set_text_str.h"
 
+#include <fmt/args.h>
+#include <fmt/format.h>
+
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "game/look/language_manager.h"
 
 void SetTextStr::Awake() {
@@ -44,14 +48,24 @@ void SetTextStr::Write() {
   if (!m_Content_3D) m_Content_3D = gameObject()->GetComponent<TextSlot>();
   if (!m_Content) m_Content = gameObject()->GetComponent<lb::Text>();
   shown_ = LanguageManager::Text(Key);
+  if (!Args.empty()) {
+    fmt::dynamic_format_arg_store<fmt::format_context> values;
+    for (const std::string& a : Args) values.push_back(a);
+    try {
+      shown_ = fmt::vformat(shown_, values);
+    } catch (const fmt::format_error& e) {
+      lb::Log::Error("text \"{0}\": its places do not fit: {1}", Key, e.what());
+    }
+  }
   if (m_Content_3D) m_Content_3D->SetText(shown_);
   else if (m_Content) m_Content->text = shown_;
 }
 
-SetTextStr* SetKeyedText(lb::GameObject* go, const std::string& key) {
+SetTextStr* SetKeyedText(lb::GameObject* go, const std::string& key, std::vector<std::string> args) {
   if (!go) return nullptr;
   SetTextStr* t = go->GetComponent<SetTextStr>();
   if (!t) t = go->AddComponent<SetTextStr>();
+  t->Args = std::move(args);
   t->SettingKey(key);
   return t;
 }

@@ -28,6 +28,7 @@
 #include "game/gameplay/tiles.h"
 #include "game/gameplay/view_slots.h"
 #include "game/level_extras/level_visuals.h"
+#include "game/look/evaluation_word.h"
 #include "game/scenes/scene_triggers.h"
 #include "game/core/asset_names.h"
 
@@ -556,6 +557,10 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   evaluation->AddComponent<EvaluationChange>();
   auto* evalImg = evaluation->AddComponent<SpriteSlot>();
   BindImage(evalImg, true);
+  // The grade's word is text over its picture, so it reads in the player's language.
+  TextSlot* evalWord = UiText("EvaluationText", evaluation->transform(), {0, 0}, 84);
+  evalWord->gameObject()->rectTransform()->SetSizeDelta({900, 110});
+  evalWord->gameObject()->AddComponent<EvaluationWord>()->picture = evalImg;
   TextSlot* combo = UiText("ComboText", U, {0, 300}, 80);
   GameObject* perfectEffect = GameObject::CreateUI("PerfectEffect", U);
   perfectEffect->SetActive(false);

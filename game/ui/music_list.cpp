@@ -12,6 +12,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "game/flow/flow_ui.h"
+#include "game/look/set_text_str.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/loading_scene.h"
 #include "game/music/music_center.h"
@@ -260,7 +261,7 @@ void MusicList::CreateItem(const std::string& type) {
         const bool on = t->gameObject()->name() == listType;
         img->color = on ? lb::Color{1, 0.45f, 0.75f, 1} : lb::Color{1, 1, 1, 0.35f};
       }
-  if (AllsongText) AllsongText->text = listType == "All" ? "ALL SONGS" : Upper(listType);
+  if (AllsongText) SetKeyedText(AllsongText->gameObject(), listType == "All" ? "ALL SONGS" : Upper(listType));
 }
 
 void MusicList::OnInit(int index, UIComponent* com) {

@@ -11,6 +11,7 @@
 #include "game/flow/game_manager.h"
 #include "game/gameplay/sliders.h"
 #include "game/player/stored_keys.h"
+#include "game/look/language_manager.h"
 #include "game/look/set_text_str.h"
 #include "game/sdk/rl_ads_manager.h"
 #include "game/ui/hall_style.h"
@@ -184,7 +185,7 @@ void MusicUIItem::Init(const MusicInfoPtr& info, const std::string& sceneName, l
     std::string upper = info->ex_state;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (AddtionalText) {
-      AddtionalText->text = upper;
+      AddtionalText->text = LanguageManager::Text(upper);
       AddtionalText->color = info->ex_state == "new" ? lb::Color::White() : lb::Color{1, 0.92f, 0.016f, 1};
     }
   } else {

@@ -18,14 +18,16 @@ void UnlitStar(cairo_t* cr, int w, int h) { StarSprite(cr, w, h, false); }
 
 Rgb VariantColour(int variant) { return variant == 2 ? kBlue : variant == 3 ? Rgb{1, 0.45, 0.7} : kViolet; }
 
-template <int V> void Perfect(cairo_t* cr, int w, int h) {
-  const Rgb c = VariantColour(V);
-  Glow(cr, w / 2.0, h / 2.0, w * 0.45, c.r, c.g, c.b, 0.35);
-  Label(cr, "PERFECT", w / 2.0, h / 2.0, w * 0.92, h * 0.62, c.r, c.g, c.b);
+// The grade pictures are the glow behind the grade's word; the level writes the word over
+// them in the player's language.
+// A soft capsule of light that fades out before the picture's edges.
+void WordGlow(cairo_t* cr, int w, int h, Rgb c, double alpha) {
+  for (int i = 0; i < 5; ++i) Glow(cr, w * (0.3 + 0.1 * i), h / 2.0, h * 0.48, c.r, c.g, c.b, alpha);
 }
+template <int V> void Perfect(cairo_t* cr, int w, int h) { WordGlow(cr, w, h, VariantColour(V), 0.14); }
 template <int V> void Great(cairo_t* cr, int w, int h) {
   const Rgb c = VariantColour(V);
-  Label(cr, "GREAT", w / 2.0, h / 2.0, w * 0.8, h * 0.6, c.r * 0.6 + 0.4, c.g * 0.6 + 0.4, c.b * 0.6 + 0.4);
+  WordGlow(cr, w, h, {c.r * 0.6 + 0.4, c.g * 0.6 + 0.4, c.b * 0.6 + 0.4}, 0.08);
 }
 template <int V> void SpreadCircle(cairo_t* cr, int w, int h) {
   const Rgb c = VariantColour(V);
