@@ -116,7 +116,8 @@ void BuildSettlement() {
   flow_ui::Icon("StarIcon", s->topitems.Get(), {200, 0}, {80, 80}, asset_names::kLitStar);
   s->Coin = Label("Coin", s->topitems.Get(), {-300, 0}, "", 60, kGold, {400, 100});
   s->Star = Label("Star", s->topitems.Get(), {300, 0}, "", 60, kGold, {400, 100});
-  s->Heading = Label("Heading", canvas, {0, 790}, "", 64, lb::Color::White(), {900, 90});
+  // Clear of the totals above it and of the stars below.
+  s->Heading = Label("Heading", canvas, {0, 772}, "", 64, lb::Color::White(), {900, 90});
   s->RecordText = Label("RecordText", canvas, {0, 505}, "", 72, kCyan);
   s->Points = Label("Points", canvas, {0, 395}, "0", 110);
   s->BestText = Label("BestText", canvas, {0, 305}, "", 44, {0.85f, 0.83f, 1, 1}, {600, 60});
