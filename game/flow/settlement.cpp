@@ -312,25 +312,14 @@ lb::Routine Settlement::EndAnimation(float after) {
   if_played_animation = false;
 }
 
-void Settlement::PlayNext() {
-  if (if_played_animation) return;
-  RLAdsManager::Instance()->HideBanner();
-  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "开始游戏", "view_show", "胜利"});
-  Stored::SetString("SelectedMusic", nextid);
-  lb::SceneManager::LoadScene("LoadingGame");
-}
+void Settlement::PlayNext() { Leave("开始游戏", "胜利", &nextid, "LoadingGame"); }
+void Settlement::PlayAgain() { Leave("重新挑战", "失败", &musicId, "LoadingGame"); }
+void Settlement::ReturnToHall() { Leave("返回", status, nullptr, "MainGame"); }
 
-void Settlement::PlayAgain() {
+void Settlement::Leave(const char* button, const std::string& view, const std::string* song, const char* scene) {
   if (if_played_animation) return;
   RLAdsManager::Instance()->HideBanner();
-  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "重新挑战", "view_show", "失败"});
-  Stored::SetString("SelectedMusic", musicId);
-  lb::SceneManager::LoadScene("LoadingGame");
-}
-
-void Settlement::ReturnToHall() {
-  if (if_played_animation) return;
-  RLAdsManager::Instance()->HideBanner();
-  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", "返回", "view_show", status});
-  lb::SceneManager::LoadScene("MainGame");
+  RLAdsManager::Instance()->DoEventMultiple("UE", {"button", button, "view_show", view});
+  if (song) Stored::SetString("SelectedMusic", *song);
+  lb::SceneManager::LoadScene(scene);
 }

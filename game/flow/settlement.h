@@ -77,4 +77,7 @@ private:
   lb::Routine ShowPoints(lb::Ref<TextSlot> text, int targetpoint);
   lb::Routine ShowStar(int i);
   lb::Routine EndAnimation(float after);
+  // Leaves by a button once the awards have played: its analytics, the song to play next
+  // when there is one, the scene.
+  void Leave(const char* button, const std::string& view, const std::string* song, const char* scene);
 };

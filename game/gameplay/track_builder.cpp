@@ -118,11 +118,7 @@ void TrackBuilder::CreatingLight(bool ifMinTime) {
     click->Init();
   }
   go->SetActive(true);
-  const float y = s_.min_speed * nowRhythm->time / 1000.f;
-  CubePos.push_back({p.x, y, p.z});
-  PlaceTeleported(go, {p.x, y - 3, p.z});
-  Sleep(sleepingTiles_, go, y);
-  slider = go;
+  Sleep(sleepingTiles_, go, PlaceOnTrack(go, p));
   ifLight = true;
 }
 void TrackBuilder::CreatingHeavy(bool changeColor) {
@@ -147,11 +143,7 @@ void TrackBuilder::CreatingHeavy(bool changeColor) {
     click->Init();
   }
   go->SetActive(true);
-  const float y = s_.min_speed * nowRhythm->time / 1000.f;
-  CubePos.push_back({own.x, y, own.z});
-  PlaceTeleported(go, {own.x, y - 3, own.z});
-  Sleep(sleepingTiles_, go, y);
-  slider = go;
+  Sleep(sleepingTiles_, go, PlaceOnTrack(go, own));
   raceLineIndex = lb::Random::Range(1, 3);
 }
 void TrackBuilder::CreatingLong(float next) {
@@ -178,13 +170,18 @@ void TrackBuilder::CreatingLong(float next) {
       }
     }
   }
-  const float y = s_.min_speed * nowRhythm->time / 1000.f;
-  CubePos.push_back({p.x, y, p.z});
-  PlaceTeleported(go, {p.x, y - 3, p.z});
-  slider = go;
+  const float y = PlaceOnTrack(go, p);
   if (manager) manager->SetLongTime(dur, length);
   Sleep(sleepingTiles_, go, y);
 }
+float TrackBuilder::PlaceOnTrack(lb::GameObject* go, lb::Vector3 lane) {
+  const float y = s_.min_speed * nowRhythm->time / 1000.f;
+  CubePos.push_back({lane.x, y, lane.z});
+  PlaceTeleported(go, {lane.x, y - 3, lane.z});
+  slider = go;
+  return y;
+}
+
 lb::Vector3 TrackBuilder::CalculatePos() {
   const int L = raceLineIndex;
   const lb::Vector3 point = L >= 0 && L < static_cast<int>(raceLine.size()) ? raceLine[static_cast<size_t>(L)] : lb::Vector3{0, 0, -1};

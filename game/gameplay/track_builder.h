@@ -49,6 +49,9 @@ private:
   using Sleepers = std::deque<std::pair<lb::Ref<lb::GameObject>, float>>;
   lb::GameObject* TakeTile(const char* key, const Prefab& prefab, ClickOn** clickOn);
   void Sleep(Sleepers& queue, lb::GameObject* go, float y);
+  // Puts a built tile at its entry's distance over the lane point and records where the ball
+  // lands on it (the tile itself stands 3 short of that); returns the distance.
+  float PlaceOnTrack(lb::GameObject* go, lb::Vector3 lane);
 
   Sliders& s_;
   std::vector<lb::Vector3> raceLine;
