@@ -52,6 +52,7 @@ float AudioVisualization2D::SpriteHeight(const lb::SpriteRenderer& bar) {
 void AudioVisualization2D::SetSpriteHeight(lb::SpriteRenderer& bar, float height) {
   const float unit = bar.sprite && bar.sprite->bounds().y > 0 ? bar.sprite->bounds().y : 1.f;
   lb::Vector3 s = bar.transform()->localScale();
+  if (s.y == height / unit) return;  // a bar at rest leaves its transform untouched
   s.y = height / unit;
   bar.transform()->SetLocalScale(s);
 }
@@ -135,17 +136,15 @@ void AudioVisualization2D::Update() {
 
 bool BallRunning() { return Ball::Instance && Ball::Instance->moving; }
 
-float HorizontalLine::width() const {
-  auto* rt = dynamic_cast<lb::RectTransform*>(transform());
-  return rt ? rt->sizeDelta().x : 0.f;
-}
+float HorizontalLine::width() const { return rt_ ? rt_->sizeDelta().x : 0.f; }
 
 void HorizontalLine::SetWidth(float w) {
-  if (auto* rt = dynamic_cast<lb::RectTransform*>(transform())) rt->SetSizeDelta({w, rt->sizeDelta().y});
+  if (rt_) rt_->SetSizeDelta({w, rt_->sizeDelta().y});
 }
 
 void HorizontalLine::Start() {
-  auto* rt = dynamic_cast<lb::RectTransform*>(transform());
+  rt_ = dynamic_cast<lb::RectTransform*>(transform());
+  lb::RectTransform* rt = rt_.Get();
   if (!rt || time <= 0) return;
   speed = bgCircleRectHeight / time;
   const float half = bgCircleRectHeight / 2;
@@ -171,7 +170,7 @@ void HorizontalLine::Start() {
 }
 
 void HorizontalLine::Cycle() {
-  auto* rt = dynamic_cast<lb::RectTransform*>(transform());
+  lb::RectTransform* rt = rt_.Get();
   if (!rt) return;
   SetWidth(200);
   if (tint) tint->SetAlpha(0.2f);
@@ -430,16 +429,29 @@ public:
   lb::Ref<Tinted> tint;
   lb::Ref<Transform> quad;
   lb::Ref<lb::MeshRenderer> renderer;
+  lb::Ref<lb::RectTransform> rect;
   void LateUpdate() override {
-    auto* rt = dynamic_cast<lb::RectTransform*>(transform());
-    if (!rt || !quad || !renderer) return;
-    const lb::Rect r = rt->rect();
-    quad->SetLocalScale({r.width, r.height, 1});
-    quad->SetLocalPosition({r.x + r.width / 2, r.y + r.height / 2, quad->localPosition().z});
+    if (!rect || !quad || !renderer) return;
+    // The rectangles have point anchors: their size is their size delta. Only changes are
+    // written, so resting lines cost the transforms nothing.
+    const Vector2 size = rect->sizeDelta(), pivot = rect->pivot();
+    if (size.x != size_.x || size.y != size_.y || pivot.x != pivot_.x || pivot.y != pivot_.y) {
+      size_ = size;
+      pivot_ = pivot;
+      quad->SetLocalScale({size.x, size.y, 1});
+      quad->SetLocalPosition({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, quad->localPosition().z});
+    }
     const Color c = tint ? tint->color() : Color::White();
-    renderer->material()->color = c;
-    renderer->SetEnabled(c.a > 0.002f);
+    if (c.r != color_.r || c.g != color_.g || c.b != color_.b || c.a != color_.a) {
+      color_ = c;
+      renderer->material()->color = c;
+      renderer->SetEnabled(c.a > 0.002f);
+    }
   }
+
+private:
+  Vector2 size_{-1, -1}, pivot_{-1, -1};
+  Color color_{-1, -1, -1, -1};
 };
 
 GameObject* QuadRect(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
@@ -458,6 +470,7 @@ GameObject* QuadRect(const std::string& name, Transform* parent, Vector2 anchor,
   auto* tint = go->AddComponent<Tinted>();
   tint->SetColor(color);
   auto* draw = go->AddComponent<RectQuad>();
+  draw->rect = rt;
   draw->tint = tint;
   draw->quad = quad->transform();
   draw->renderer = mr;

@@ -83,6 +83,7 @@ public:
 private:
   void SetWidth(float w);
   void Cycle();
+  lb::Ref<lb::RectTransform> rt_;
   bool playing_ = false;
   lb::Tween first_;
   lb::Sequence cycle_;
