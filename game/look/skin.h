@@ -18,13 +18,26 @@ public:
   std::vector<lb::Ref<SkinUIItem>> SkinUIItems;
   lb::Ref<SkinUIItem> selectItem;
   bool afterInit = false;
+  // The enlarged card (the one Set puts on) and the one enlarged before it.
   int originalEleIdx = 0, newEleIdx = 0;
+  // The enlarged card's size; the others are drawn at 0.85 of it.
+  float size_x = 0, size_y = 0;
 
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void CheckAll();
   void Set(bool fromad);
+  // Shrinks the card at originalEleIdx and enlarges the one at newEleIdx.
+  void Locate();
+  void SetContent(int idx);
+  // On opening from the level: the card of the skin in use is the enlarged one.
+  void initialSkin();
+  // Back to the level: its song information, the skin in use on the ball, the banner.
+  void ReturnGame();
+
+private:
+  SkinUIItem* Card(int idx) const;
 };
 
 class SkinUIItem : public lb::Component {
@@ -42,6 +55,6 @@ public:
 
 // The skin in use: the game's player centre.
 PlayerCenter* SkinPlayer();
-// Shows the skin screen on its own canvas (built on first use); hides it.
+// Shows the skin screen on its own canvas (built on first use); hides it, back to the level.
 Skin* OpenSkin();
 void CloseSkin();
