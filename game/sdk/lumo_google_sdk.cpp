@@ -366,45 +366,45 @@ void LumoGoogleSdk::CancelPack(const std::string& packName) {
 
 // ---- cloud archive ----
 
-void LumoGoogleSdk::CloudArchive_GetKeys(Callback<CloudArchiveGetKeysResult> success, Callback<std::string> fail) {
-  L("GetArchiveKeys");
-  LumoCloudArchiveLoader* loader = _archiveLoader.Get();
+namespace {
+// Answers with the archive once its loader has it; a player not logged in, or an archive
+// that did not load, hears fail.
+template <typename Then>
+void WithArchive(LumoCloudArchiveLoader* loader, const Callback<std::string>& fail, Then then) {
   if (!loader || !loader->Initialized()) {
     Call(fail, std::string(kNoLogin));
     return;
   }
   lb::Ref<LumoCloudArchiveLoader> ref = loader;
   loader->LoadingAsync(
-      [ref, success, fail] {
+      [ref, fail, then] {
         LumoCloudArchiveLoader* l = ref.Get();
         if (!l || !l->ArchiveData) return Call(fail, l ? l->Error : std::string("load error"));
-        CloudArchiveGetKeysResult r;
-        for (const auto& item : l->ArchiveData->items) r.KeyVersion.push_back(ArchiveKeyInfo{item.key, item.version});
-        Call(success, r);
+        then(*l->ArchiveData);
       },
       fail);
+}
+}  // namespace
+
+void LumoGoogleSdk::CloudArchive_GetKeys(Callback<CloudArchiveGetKeysResult> success, Callback<std::string> fail) {
+  L("GetArchiveKeys");
+  WithArchive(_archiveLoader.Get(), fail, [success](const auto& archive) {
+    CloudArchiveGetKeysResult r;
+    for (const auto& item : archive.items) r.KeyVersion.push_back(ArchiveKeyInfo{item.key, item.version});
+    Call(success, r);
+  });
 }
 
 void LumoGoogleSdk::CloudArchive_GetData(const std::string& key, Callback<CloudArchiveGetDateResult> success,
                                          Callback<std::string> fail) {
   L("GetArchiveData,key:" + key);
-  LumoCloudArchiveLoader* loader = _archiveLoader.Get();
-  if (!loader || !loader->Initialized()) {
-    Call(fail, std::string(kNoLogin));
-    return;
-  }
-  lb::Ref<LumoCloudArchiveLoader> ref = loader;
-  loader->LoadingAsync(
-      [ref, key, success, fail] {
-        LumoCloudArchiveLoader* l = ref.Get();
-        if (!l || !l->ArchiveData) return Call(fail, l ? l->Error : std::string("load error"));
-        if (ArchiveDataItem* item = l->ArchiveData->Find(key)) {
-          Call(success, CloudArchiveGetDateResult{item->key, item->version, item->data});
-        } else {
-          Call(success, CloudArchiveGetDateResult{key, -1, ""});
-        }
-      },
-      fail);
+  WithArchive(_archiveLoader.Get(), fail, [key, success](auto& archive) {
+    if (ArchiveDataItem* item = archive.Find(key)) {
+      Call(success, CloudArchiveGetDateResult{item->key, item->version, item->data});
+    } else {
+      Call(success, CloudArchiveGetDateResult{key, -1, ""});
+    }
+  });
 }
 
 void LumoGoogleSdk::CloudArchive_SetData(const std::string& key, int64_t version, const std::string& content) {
