@@ -7,9 +7,9 @@
 #include "engine/storage/file_io.h"
 
 #include <exception>
+#include <map>
 
 #include <fmt/format.h>
-#include <map>
 
 namespace lb {
 

@@ -1,6 +1,7 @@
 #include "game/tables/rows.h"
 
 #include "game/tables/all_tables.h"
+#include "game/tables/checked_number.h"
 
 namespace Tessel::Excel2Json::Export {
 namespace {
@@ -22,6 +23,26 @@ const char* const kLanguages[] = {"Chinese", "English", "Portuguese", "Spanish",
                                   "Italian", "French", "Turkish", "Thai", "Russian"};
 const char* const kSkins[] = {"DefaultSkin", "Basketball", "Soccer"};
 const char* const kExamples[] = {"Weapon", "Armor", "Accessory", "Belt"};
+
+template <typename T>
+struct IsNumberList : std::false_type {};
+template <typename T>
+struct IsNumberList<std::vector<T>> : std::is_arithmetic<T> {};
+
+// One column of a row; numbers, and lists of them, are range-checked.
+template <typename T>
+void Field(const nlohmann::json& j, const char* key, T& out) {
+  const nlohmann::json& v = j.at(key);
+  if constexpr (std::is_arithmetic_v<T>) {
+    out = CheckedNumber<T>(v, key);
+  } else if constexpr (IsNumberList<T>::value) {
+    if (!v.is_array()) throw std::invalid_argument(std::string(key) + ": not a list: " + v.dump());
+    out.clear();
+    for (const auto& e : v) out.push_back(CheckedNumber<typename T::value_type>(e, key));
+  } else {
+    v.get_to(out);
+  }
+}
 
 template <typename T>
 const T* LinkOf(const char* table, const std::string& key) {
@@ -56,34 +77,34 @@ const TableArrayExample* TableLinkExample::ArrayExampleLink() const { return Lin
 const TableEnumExample* TableLinkExample::EnumExampleLink() const { return LinkOf<TableEnumExample>("enumExample", EnumExample); }
 
 void from_json(const nlohmann::json& j, TableAALabel& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("LoadPath").get_to(r.LoadPath); j.at("Order").get_to(r.Order);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "LoadPath", r.LoadPath); Field(j, "Order", r.Order);
 }
 void from_json(const nlohmann::json& j, TableChallenge& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("MissionName").get_to(r.MissionName);
-  j.at("AwardNum").get_to(r.AwardNum); j.at("MissionType").get_to(r.MissionType); j.at("CountNeeded").get_to(r.CountNeeded);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "MissionName", r.MissionName);
+  Field(j, "AwardNum", r.AwardNum); Field(j, "MissionType", r.MissionType); Field(j, "CountNeeded", r.CountNeeded);
 }
 void from_json(const nlohmann::json& j, TableLocalClip& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("LoadPath").get_to(r.LoadPath); j.at("AALabel").get_to(r.AALabel);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "LoadPath", r.LoadPath); Field(j, "AALabel", r.AALabel);
 }
 void from_json(const nlohmann::json& j, TableLocalCover& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("LoadPath").get_to(r.LoadPath);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "LoadPath", r.LoadPath);
 }
 void from_json(const nlohmann::json& j, TableLocalMusicJson& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("LoadPath").get_to(r.LoadPath); j.at("AALabel").get_to(r.AALabel);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "LoadPath", r.LoadPath); Field(j, "AALabel", r.AALabel);
 }
 void from_json(const nlohmann::json& j, TableMusicTable& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("Pt").get_to(r.Pt); j.at("Localpath").get_to(r.Localpath);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "Pt", r.Pt); Field(j, "Localpath", r.Localpath);
 }
 void from_json(const nlohmann::json& j, TableSkinType& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("EnumName").get_to(r.EnumName);
-  j.at("UnlockByCoin").get_to(r.UnlockByCoin); j.at("UnlockByAd").get_to(r.UnlockByAd); j.at("UnlockCoin").get_to(r.UnlockCoin);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "EnumName", r.EnumName);
+  Field(j, "UnlockByCoin", r.UnlockByCoin); Field(j, "UnlockByAd", r.UnlockByAd); Field(j, "UnlockCoin", r.UnlockCoin);
 }
 void from_json(const nlohmann::json& j, TableLanguageType& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("EnumName").get_to(r.EnumName); j.at("ShowName").get_to(r.ShowName);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "EnumName", r.EnumName); Field(j, "ShowName", r.ShowName);
 }
 void from_json(const nlohmann::json& j, TableLanguage& r) {
-  j.at("Id").get_to(r.Id);
-  j.at("Name").get_to(r.Name);
+  Field(j, "Id", r.Id);
+  Field(j, "Name", r.Name);
   j.at("Chinese").at("StringValue").get_to(r.Chinese.StringValue);
   j.at("English").at("StringValue").get_to(r.English.StringValue);
   j.at("Portuguese").at("StringValue").get_to(r.Portuguese.StringValue);
@@ -97,28 +118,28 @@ void from_json(const nlohmann::json& j, TableLanguage& r) {
   j.at("Russian").at("StringValue").get_to(r.Russian.StringValue);
 }
 void from_json(const nlohmann::json& j, TableValueExample& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("Int").get_to(r.Int); j.at("Float").get_to(r.Float);
-  j.at("Bool").get_to(r.Bool); j.at("String").get_to(r.String); j.at("Long").get_to(r.Long); j.at("Double").get_to(r.Double);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "Int", r.Int); Field(j, "Float", r.Float);
+  Field(j, "Bool", r.Bool); Field(j, "String", r.String); Field(j, "Long", r.Long); Field(j, "Double", r.Double);
 }
 void from_json(const nlohmann::json& j, TableArrayExample& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("IntArray").get_to(r.IntArray); j.at("FloatArray").get_to(r.FloatArray);
-  j.at("BoolArray").get_to(r.BoolArray); j.at("StringArray").get_to(r.StringArray); j.at("LongArray").get_to(r.LongArray);
-  j.at("DoubleArray").get_to(r.DoubleArray);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "IntArray", r.IntArray); Field(j, "FloatArray", r.FloatArray);
+  Field(j, "BoolArray", r.BoolArray); Field(j, "StringArray", r.StringArray); Field(j, "LongArray", r.LongArray);
+  Field(j, "DoubleArray", r.DoubleArray);
 }
 void from_json(const nlohmann::json& j, TableEnumExample& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name);
   r.EnumType = EnumFrom<EnumEnumExample>(j.at("EnumType"), kExamples, "EnumEnumExample");
 }
 void from_json(const nlohmann::json& j, TableLinkExample& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("ValueExample").get_to(r.ValueExample);
-  j.at("ArrayExample").get_to(r.ArrayExample); j.at("EnumExample").get_to(r.EnumExample);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "ValueExample", r.ValueExample);
+  Field(j, "ArrayExample", r.ArrayExample); Field(j, "EnumExample", r.EnumExample);
 }
 void from_json(const nlohmann::json& j, TableItemVector3& r) {
-  j.at("X").get_to(r.X); j.at("Y").get_to(r.Y); j.at("Z").get_to(r.Z);
+  Field(j, "X", r.X); Field(j, "Y", r.Y); Field(j, "Z", r.Z);
 }
-void from_json(const nlohmann::json& j, TableItemVector3Array& r) { j.at("Vector3").get_to(r.Vector3); }
+void from_json(const nlohmann::json& j, TableItemVector3Array& r) { Field(j, "Vector3", r.Vector3); }
 void from_json(const nlohmann::json& j, TableObjectExample& r) {
-  j.at("Id").get_to(r.Id); j.at("Name").get_to(r.Name); j.at("Vector3").get_to(r.Vector3); j.at("Vector3Array").get_to(r.Vector3Array);
+  Field(j, "Id", r.Id); Field(j, "Name", r.Name); Field(j, "Vector3", r.Vector3); Field(j, "Vector3Array", r.Vector3Array);
 }
 
 }  // namespace Tessel::Excel2Json::Export

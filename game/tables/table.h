@@ -3,6 +3,8 @@
 // by (column, key). Nothing is searched and no index is built at load time.
 #include <nlohmann/json.hpp>
 
+#include "game/tables/checked_number.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -93,7 +95,7 @@ public:
 
 private:
   int32_t CheckedRow(const nlohmann::json& row, const std::string& column) const {
-    const int64_t r = row.get<int64_t>();
+    const int64_t r = CheckedNumber<int64_t>(row, "index \"" + column + "\"");
     if (r < 0 || r >= static_cast<int64_t>(Data.size()))
       throw std::out_of_range("index \"" + column + "\" points at row " + std::to_string(r) + " of " + std::to_string(Data.size()));
     return static_cast<int32_t>(r);

@@ -73,8 +73,14 @@ TEST_F(TablesTest, ABadResourceStoresNothingAndTheNextReadTriesAgain) {
   brokenIndex["Challenge"]["IntKeys"]["id"]["7"] = 40;  // points past the rows
   auto missingTable = SmallTables();
   missingTable.erase("language");
+  // Numbers that no field can hold: converting them would be undefined, not just wrong.
+  auto hugeNumber = SmallTables();
+  hugeNumber["Challenge"]["Data"][0]["AwardNum"] = 5e45;
+  auto hugeIndex = SmallTables();
+  hugeIndex["Challenge"]["IntKeys"]["id"]["7"] = -1e300;
   const Case cases[] = {{"not json", "{\"AALabel\":"}, {"index past the rows", brokenIndex.dump()},
-                        {"missing table", missingTable.dump()}};
+                        {"missing table", missingTable.dump()}, {"number out of an int's range", hugeNumber.dump()},
+                        {"index out of range", hugeIndex.dump()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TableHelper::ResetForTests();
