@@ -57,11 +57,18 @@ void MyTencentCloudTool::Upload(const std::string& path, const std::string& key,
 lb::Task<lb::ObjectResult> MyTencentCloudTool::DownLoad(const std::string& key, const std::string& localPath, const std::string& localName,
                                                         std::function<void(uint64_t, uint64_t)> onProgressCallback,
                                                         lb::ObjectCheck check) {
-  if (!server) Init(CloudToolSettings{});
   lb::TaskCompletionSource<lb::ObjectResult> done;
-  server->GetFile(kExportFolder + key, std::filesystem::path(localPath) / localName, std::move(onProgressCallback),
-                  [done](const lb::ObjectResult& r) { done.SetResult(r); }, std::move(check));
+  DownLoad(key, localPath, localName, std::move(onProgressCallback), std::move(check),
+           [done](const lb::ObjectResult& r) { done.SetResult(r); });
   return done.GetTask();
+}
+
+void MyTencentCloudTool::DownLoad(const std::string& key, const std::string& localPath, const std::string& localName,
+                                  std::function<void(uint64_t, uint64_t)> onProgressCallback, lb::ObjectCheck check,
+                                  std::function<void(const lb::ObjectResult&)> done) {
+  if (!server) Init(CloudToolSettings{});
+  server->GetFile(kExportFolder + key, std::filesystem::path(localPath) / localName, std::move(onProgressCallback), std::move(done),
+                  std::move(check));
 }
 
 void MyTencentCloudTool::WaitIdle() {

@@ -40,6 +40,10 @@ public:
   lb::Task<lb::ObjectResult> DownLoad(const std::string& key, const std::string& localPath, const std::string& localName,
                                       std::function<void(uint64_t, uint64_t)> onProgressCallback = {},
                                       lb::ObjectCheck check = {});
+  // The same with its answer to `done` on the main thread; a run that ends first drops it.
+  void DownLoad(const std::string& key, const std::string& localPath, const std::string& localName,
+                std::function<void(uint64_t, uint64_t)> onProgressCallback, lb::ObjectCheck check,
+                std::function<void(const lb::ObjectResult&)> done);
   // Blocks until the transfers queued so far are done (tests and tools).
   void WaitIdle();
   // The clock of the upload's dated folder; tests set it.

@@ -75,19 +75,25 @@ lb::Task<void> RankingDataManager::DownloadRankingList() {
     if (!bytes) return "the download cannot be read";
     return ParseBillboard(*bytes) ? "" : "the download is not a billboard";
   };
-  lb::ObjectResult r = co_await MyTencentCloudTool::Instance()->DownLoad(kBillboardKey, folder, kBillboardKey, {}, isBillboard);
-  if (!self) co_return;
-  if (r.ok()) {
-    self->rankingList.clear();
-    self->Load(kBillboardKey, folder);
-  } else if (r.serverSide()) {
-    lb::Log::Error("错误：{0}", r.message);
-    // The billboard of an earlier run is better than none.
-    self->rankingList.clear();
-    self->Load(kBillboardKey, folder);
-  } else {
-    lb::Log::Warning("billboard download failed: {0}", r.message);
-  }
+  lb::TaskCompletionSource<void> finished;
+  // A callback, not an awaiting routine: a run that ends mid-download drops it with the
+  // transfer, where a routine would stay suspended (and allocated) for good.
+  MyTencentCloudTool::Instance()->DownLoad(kBillboardKey, folder, kBillboardKey, {}, isBillboard,
+                                           [self, folder, finished](const lb::ObjectResult& r) {
+    if (self && r.ok()) {
+      self->rankingList.clear();
+      self->Load(kBillboardKey, folder);
+    } else if (self && r.serverSide()) {
+      lb::Log::Error("错误：{0}", r.message);
+      // The billboard of an earlier run is better than none.
+      self->rankingList.clear();
+      self->Load(kBillboardKey, folder);
+    } else if (self) {
+      lb::Log::Warning("billboard download failed: {0}", r.message);
+    }
+    finished.SetResult();
+  });
+  return finished.GetTask();
 }
 
 void RankingDataManager::Load(const std::string& fileName, const std::string& pointSavedPath) {

@@ -73,11 +73,17 @@ std::optional<ServerInfo> InfoFrom(const json& data, const char* what, std::stri
     *error = std::string(what) + ".data为空";
     return std::nullopt;
   }
+  // A float far past the range would make an undefined conversion: such a time is left out.
+  const auto whole = [&data](const char* key, int64_t& out) {
+    auto it = data.find(key);
+    if (it == data.end() || !it->is_number()) return;
+    if (!it->is_number_float()) out = it->get<int64_t>();
+    else if (const double d = it->get<double>(); std::fabs(d) < 9.2e18) out = static_cast<int64_t>(d);
+  };
   ServerInfo info;
   if (auto it = data.find("clientIp"); it != data.end() && it->is_string()) info.clientIp = it->get<std::string>();
-  if (auto it = data.find("serverTimeMillis"); it != data.end() && it->is_number()) info.serverTimeMillis = it->get<int64_t>();
-  if (auto it = data.find("serverTimeSeconds"); it != data.end() && it->is_number())
-    info.serverTimeSeconds = it->get<int64_t>();
+  whole("serverTimeMillis", info.serverTimeMillis);
+  whole("serverTimeSeconds", info.serverTimeSeconds);
   return info;
 }
 

@@ -137,6 +137,19 @@ TEST_F(HttpTest, LyingAndBrokenServersAreSkippedAndTheLastErrorReported) {
   EXPECT_FALSE(HttpApi::hasCacheIp);
 }
 
+// A time no clock can hold is left out, not converted into whatever the machine makes of it.
+TEST(HttpServerInfo, TimesPastTheRangeAreLeftOut) {
+  std::string error;
+  auto info = HttpApi::ParseAppInfo(R"({"data":{"clientIp":"1.2.3.4","serverTimeMillis":1e300,"serverTimeSeconds":-5e30}})", &error);
+  ASSERT_TRUE(info) << error;
+  EXPECT_EQ(info->serverTimeMillis, 0);
+  EXPECT_EQ(info->serverTimeSeconds, 0);
+  info = HttpApi::ParseMiniInfo(R"({"data":{"serverTimeMillis":1700000000750.0,"serverTimeSeconds":1700000000}})", &error);
+  ASSERT_TRUE(info) << error;
+  EXPECT_EQ(info->serverTimeMillis, 1700000000750);
+  EXPECT_EQ(info->serverTimeSeconds, 1700000000);
+}
+
 TEST_F(HttpTest, SeaAppsReadTheTimeFromTheProbesDateHeader) {
   HttpEndpoints e;
   e.timeOutSeconds = 2;
