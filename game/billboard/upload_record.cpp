@@ -59,6 +59,8 @@ std::optional<std::chrono::system_clock::time_point> ParseInvariantGeneralTime(s
   const std::string t(text);
   if (std::sscanf(t.c_str(), "%2u/%2u/%4d %2u:%2u:%2u%n", &mo, &d, &y, &h, &mi, &s, &used) != 6 || used != static_cast<int>(t.size()))
     return std::nullopt;
+  // The clock holds about 1678 to 2262: a year past that would overflow it.
+  if (y < 1900 || y > 2200) return std::nullopt;
   const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{mo}, std::chrono::day{d}};
   if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
   return std::chrono::sys_days{ymd} + std::chrono::hours{h} + std::chrono::minutes{mi} + std::chrono::seconds{s};

@@ -204,3 +204,16 @@ TEST_F(RankingData, TheOwnEntryAndTheWeeklyPlaceFollowTheLocalTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored and uploaded dates come back from the store and other devices.
+TEST(InvariantTime, WrittenDatesReadBackAndDatesNoClockHoldsAreRefused) {
+  const system_clock::time_point t = sys_days{2023y / March / 16} + hours{10} + minutes{5} + seconds{7};
+  EXPECT_EQ(InvariantGeneralTime(t), "03/16/2023 10:05:07");
+  EXPECT_EQ(ParseInvariantGeneralTime("03/16/2023 10:05:07"), t);
+  for (const char* bad : {"1/1/6 00:00:00", "12/31/9999 23:59:59", "02/30/2023 00:00:00", "03/16/2023 24:00:00", "03/16/2023"})
+    EXPECT_FALSE(ParseInvariantGeneralTime(bad)) << bad;
+}
+
+}  // namespace

@@ -75,7 +75,6 @@ FaultServer::~FaultServer() {
   stop_ = true;
   if (acceptThread_.joinable()) acceptThread_.join();
   StopListening();
-  if (reserveFd_ >= 0) ::close(reserveFd_);
   std::vector<std::thread> workers;
   {
     std::lock_guard lock(mutex_);
@@ -84,32 +83,16 @@ FaultServer::~FaultServer() {
   for (auto& w : workers) w.join();
 }
 
-namespace {
-int BoundSocket(uint16_t port, sockaddr_in& a) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// Binds the same port again after a refusal, so addresses handed out stay valid.
+void FaultServer::Listen() {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
-  a = {};
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-}  // namespace
-
-// Binds the same port again after a refusal, so addresses handed out stay valid. A second
-// socket holds the port for the server's life without listening: while refusing, nothing
-// else on the machine can be given the port, and a connection to it is refused at once.
-void FaultServer::Listen() {
-  sockaddr_in a{};
-  listenFd_ = BoundSocket(port_, a);
-  if (listenFd_ < 0) return;
-  if (::listen(listenFd_, 64) != 0) {
+  a.sin_port = htons(port_);
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd_, 64) != 0) {
     ::close(listenFd_);
     listenFd_ = -1;
     return;
@@ -117,7 +100,6 @@ void FaultServer::Listen() {
   socklen_t len = sizeof a;
   ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
   port_ = ntohs(a.sin_port);
-  if (reserveFd_ < 0) reserveFd_ = BoundSocket(port_, a);
   listening_ = true;
 }
 

@@ -85,7 +85,6 @@ private:
 
   std::filesystem::path root_;
   int listenFd_ = -1;
-  int reserveFd_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> listening_{false};
