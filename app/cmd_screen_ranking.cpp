@@ -1,22 +1,45 @@
 // The ranking screen opened alone: the fixture's players upload their records into the
 // folder store, the exporter ranks them, the loading screen downloads the billboard as in a
-// real run, and the screen opens over the home screen on the fixture's list.
+// real run, and the screen opens from a returning player's home menu on the fixture's list,
+// with the own row's pickers in place as in the game.
 #include <chrono>
 
 #include "app/cmd_screen.h"
+#include "app/home_tabs.h"
 #include "billboard.pb.h"
+#include "engine/input/event_system.h"
 #include "engine/net/object_storage.h"
+#include "engine/ui/selectable.h"
 #include "game/billboard/my_tencent_cloud_tool.h"
 #include "game/billboard/ranking_data_manager.h"
 #include "game/billboard/screens/ranking_screen.h"
+#include "game/billboard/ranking_ui_item.h"
 #include "game/billboard/upload_record.h"
 #include "game/player/player_center.h"
+#include "game/ui/tab_panel.h"
 #include "game/ui/ui_list.h"
 #include "tools/billboard/billboard_export.h"
 
 namespace {
 
 using namespace screen_steps;
+
+// Presses a button as a tap does: the pressed object is the selected one while it runs.
+void Press(lb::GameObject* go) {
+  auto* button = go ? go->GetComponent<lb::Button>() : nullptr;
+  if (!button) return;
+  lb::EventSystem::current()->SetSelectedGameObject(go);
+  button->onClick.Invoke();
+}
+
+// The menu's tab of that name (its icon carries the name too, but not the button).
+lb::GameObject* Tab(const std::string& name) {
+  TabPanel* tp = TabPanel::Instance;
+  if (!tp) return nullptr;
+  for (lb::Button* b : tp->gameObject()->GetComponentsInChildren<lb::Button>())
+    if (b->gameObject()->name() == name) return b->gameObject();
+  return nullptr;
+}
 
 ScreenStep Ranking(ScreenRun& run) {
   const auto now = std::chrono::system_clock::now();
@@ -33,8 +56,12 @@ ScreenStep Ranking(ScreenRun& run) {
     store->PutBytes(lb::tools::kBillboardKey, data.SerializeAsString());
   const std::string list = run.fixture.value("list", std::string("All"));
   const nlohmann::json self = run.fixture.value("self", nlohmann::json::object());
-  return [list, self, opened = false](ScreenRun&) mutable {
-    if (!AtHome()) return false;
+  const std::string press = run.fixture.value("press", std::string());
+  if (!press.empty() && press != "country" && press != "avatar")
+    throw nlohmann::json::other_error::create(501, "\"press\" is \"country\" or \"avatar\"", static_cast<const nlohmann::json*>(nullptr));
+  InstallHomeTabScreens();
+  return [list, self, press, opened = false, pressed = false](ScreenRun&) mutable {
+    if (!AtHome() || !Tab("ranking")) return false;
     if (!opened) {
       // The day rollover of a fresh install has emptied the week and month: the fixture's
       // totals are this week's and month's play.
@@ -42,20 +69,30 @@ ScreenStep Ranking(ScreenRun& run) {
         pc->SetWeekTotalPoint(self.value("week", pc->WeekTotalPoint()));
         pc->SetMonthTotalPoint(self.value("month", pc->MonthTotalPoint()));
       }
-      RankingList* screen = ranking_screen::Open();
+      Press(Tab("ranking"));
+      RankingList* screen = RankingList::instance;
+      if (!screen) return false;
       if (list != "All") screen->ClickPanel(list);
       opened = true;
     }
     RankingList* screen = RankingList::instance;
-    return screen && screen->listType == list && screen->uiList && screen->uiList->ItemNum() > 0 && !screen->loadingobj->activeSelf();
+    const bool shown = screen && screen->listType == list && screen->uiList && screen->uiList->ItemNum() > 0 && !screen->loadingobj->activeSelf();
+    if (!shown || press.empty()) return shown;
+    if (!pressed && screen->selfUnit) {
+      Press(press == "country" ? screen->selfUnit->countryBtn.Get() : screen->selfUnit->avatarBtn.Get());
+      pressed = true;
+    }
+    return pressed;
   };
 }
 
 }  // namespace
 
-LB_SCREEN("ranking", "the ranking screen over the home screen, its players ranked by the exporter",
-          R"({"song": "EN001", "list": "All", "settle": 40,
-              "stored": {"totalPoint": 5200, "userName": "You"}, "self": {"week": 640, "month": 1500},
+LB_SCREEN("ranking", "the ranking screen opened from the home menu, its players ranked by the exporter",
+          R"({"song": "EN001", "list": "All", "settle": 40, "press": "",
+              "stored": {"isNewPlayer": false, "RecalculateTotalPoint": 1, "ConsumeMusicNum": 7, "totalPoint": 5200, "userName": "You",
+                         "coinNum": 480, "starNum": 14},
+              "self": {"week": 640, "month": 1500},
               "players": [
                 {"id": "p01", "name": "Mai", "total": 9800, "week": 900, "month": 2600, "country": "VN", "head": "EN001"},
                 {"id": "p02", "name": "Lukas", "total": 8700, "week": 420, "month": 1900, "country": "DE", "head": "EN002"},

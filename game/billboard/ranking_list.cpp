@@ -124,6 +124,8 @@ void RankingList::ShowList(const std::string& type, bool jumptonow) {
 lb::Routine RankingList::CreateItems(std::string type, bool jumptonow) {
   if (type.empty()) type = listType;
   listType = type;
+  // The title shows while the indicator waits too: the page never opens without a heading.
+  if (title) title->SetText(TitleOf(type));
   RankingDataManager* data = RankingDataManager::Instance();
   std::optional<::RankingInfos> results = data ? data->GetRankingList(type) : std::nullopt;
   while (!results) {

@@ -71,13 +71,13 @@ TEST_F(ProfileRuns, NameFlagAndAvatarChosenOnTheProfileSurviveARestart) {
   ASSERT_TRUE(profile && ranking);
   // Japan's flag: a red disc on white, on the profile's country button and the own row.
   struct Flag { const lb::Texture2D* shot; lb::Vector2 centre, size; };
-  for (const Flag& f : {Flag{profile.get(), {-330, 30}, {132, 88}}, Flag{ranking.get(), {-295, -725}, {78, 52}}}) {
+  for (const Flag& f : {Flag{profile.get(), {-330, 30}, {132, 88}}, Flag{ranking.get(), {-295, -635}, {78, 52}}}) {
     const float area = f.size.x * f.size.y;
     EXPECT_GT(CountIn(*f.shot, f.centre, f.size, Near(kJapanRed)), area * 0.15f);
     EXPECT_GT(CountIn(*f.shot, f.centre, f.size, Near(kWhite)), area * 0.4f);
   }
   // The own row wears Glasswing's teal cover over its violet background.
-  EXPECT_GT(CountIn(*ranking, {-185, -725}, {96, 96}, [](lb::Color p) { return p.g > p.b + 0.05f; }), 96 * 96 / 3);
+  EXPECT_GT(CountIn(*ranking, {-185, -635}, {96, 96}, [](lb::Color p) { return p.g > p.b + 0.05f; }), 96 * 96 / 3);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ namespace ranking_screen {
 namespace {
 
 constexpr lb::Vector2 kRowSize{980, 150};
+// The panel stands clear of the home menu along the bottom (its top edge is at -760), so the
+// own row is whole above it; the menu stays in reach to switch pages.
+constexpr float kPanelY = 60, kPanelHeight = 1600;
+constexpr uint32_t kHintColor = 0xff4d6d;
 
 // The image on the slot's object takes the slot's colour.
 void Tint(lb::GameObject* go, Tinted* slot) {
@@ -97,14 +101,16 @@ lb::GameObject* MakeRow(lb::Transform* parent, bool own) {
       if (fieldRef && name && !fieldRef->isFocused()) fieldRef->SetTextWithoutNotify(name->text());
       if (shown) shown();
     };
+    // Each first-edit hint is a dot off the top right corner of what it points at, so the
+    // flag, the picture and the name stay whole.
     auto hint = [&](const char* n, lb::Vector2 pos) {
-      lb::GameObject* h = flow_ui::Panel(n, go->transform(), pos, {28, 28}, lb::Color::Hex(0xff4d6d));
-      h->GetComponent<lb::Image>()->raycastTarget = false;
-      return h;
+      TextSlot* dot = flow_ui::Label(n, go->transform(), pos, "\u25CF", 34, lb::Color::Hex(kHintColor), {30, 30});
+      dot->GetComponent<lb::Text>()->raycastTarget = false;
+      return dot->gameObject();
     };
-    row->forCountry = hint("CountryHint", {-262, 30});
-    row->forAvatar = hint("AvatarHint", {-140, 46});
-    row->forUserName = hint("NameHint", {200, 34});
+    row->forCountry = hint("CountryHint", {-250, 40});
+    row->forAvatar = hint("AvatarHint", {-118, 50});
+    row->forUserName = hint("NameHint", {232, 30});
   }
   return go;
 }
@@ -112,42 +118,43 @@ lb::GameObject* MakeRow(lb::Transform* parent, bool own) {
 std::shared_ptr<lb::AnimationClip> OpenClip() {
   auto clip = lb::AnimationClip::Create("open", 0.3f);
   clip->Add("Panel", lb::AnimatedProperty::LocalScale, lb::AnimationCurve::Linear(0, 0.9f, 0.3f, 1));
-  clip->Add("Panel", lb::AnimatedProperty::AnchoredPositionY, lb::AnimationCurve::Linear(0, -120, 0.3f, 0));
+  clip->Add("Panel", lb::AnimatedProperty::AnchoredPositionY, lb::AnimationCurve::Linear(0, kPanelY - 120, 0.3f, kPanelY));
   return clip;
 }
 
 }  // namespace
 
 RankingList* Build(lb::Transform* parent) {
-  if (!parent) parent = flow_ui::Canvas("RankingCanvas", 20);
+  // Above the home totals (which it hides) and below the menu.
+  if (!parent) parent = flow_ui::Canvas("RankingCanvas", 27);
   lb::GameObject* root = lb::GameObject::CreateUI("RankingList", parent);
   auto* rootRt = root->rectTransform();
   rootRt->SetAnchors({0, 0}, {1, 1});
   rootRt->SetSizeDelta({0, 0});
   root->AddComponent<lb::Image>()->color = lb::Color::Hex(0x0b0620, 0.75f);  // shades the home screen, takes its touches
 
-  lb::GameObject* panel = flow_ui::Panel("Panel", root->transform(), {0, -40}, {1040, 1760}, lb::Color::Hex(0x241a5c),
+  lb::GameObject* panel = flow_ui::Panel("Panel", root->transform(), {0, kPanelY}, {1040, kPanelHeight}, lb::Color::Hex(0x241a5c),
                                          flow_ui::kPanelArt, 48);
   lb::Transform* p = panel->transform();
   auto* list = root->AddComponent<RankingList>();
   list->Animator_ = root->AddComponent<lb::Animator>();
   list->Animator_->AddState("open", OpenClip());
 
-  list->title = flow_ui::Label("Title", p, {0, 790}, "", 72, lb::Color::White(), {760, 110});
+  list->title = flow_ui::Label("Title", p, {0, 710}, "", 72, lb::Color::White(), {760, 110});
   lb::Ref<RankingList> self(list);
-  flow_ui::Button("Close", p, {490, 855}, {76, 76}, lb::Color::Hex(0xff4d6d), "X", [self] {
+  flow_ui::Button("Close", p, {490, 775}, {76, 76}, lb::Color::Hex(0xff4d6d), "X", [self] {
     if (self) self->InactiveRankingList();
   });
   struct Tab { const char* name; const char* type; const char* label; float x; };
   for (const Tab& t : {Tab{"TabAll", "All", "All", -330}, Tab{"TabWeek", "Week", "Week", 0}, Tab{"TabMonth", "Month", "Month", 330}}) {
     const std::string type = t.type;
-    flow_ui::Button(t.name, p, {t.x, 665}, {310, 100}, lb::Color::Hex(0x3b2f8f), t.label, [self, type] {
+    flow_ui::Button(t.name, p, {t.x, 590}, {310, 100}, lb::Color::Hex(0x3b2f8f), t.label, [self, type] {
       if (self) self->ClickPanel(type);
     }, flow_ui::kQuietButtonArt);
   }
 
   // The rows scroll inside a viewport between the tabs and the own row.
-  lb::RectTransform* view = flow_ui::Box("Viewport", p, {0, -20}, {1000, 1200});
+  lb::RectTransform* view = flow_ui::Box("Viewport", p, {0, -40}, {1000, 1110});
   view->gameObject()->AddComponent<lb::Image>()->color = lb::Color{1, 1, 1, 0.02f};
   view->gameObject()->AddComponent<lb::RectMask2D>();
   auto* scroll = view->gameObject()->AddComponent<lb::ScrollRect>();
@@ -167,13 +174,13 @@ RankingList* Build(lb::Transform* parent) {
   list->usersUnitPrefab = [](lb::Transform* parentOfRow) { return MakeRow(parentOfRow, false); };
 
   lb::GameObject* own = MakeRow(p, true);
-  static_cast<lb::RectTransform*>(own->transform())->SetAnchoredPosition({0, -725});
+  static_cast<lb::RectTransform*>(own->transform())->SetAnchoredPosition({0, -695});
   list->selfUnit = own->GetComponent<RankingUIItem>();
 
   lb::GameObject* waiting = flow_ui::Label("Loading", p, {0, 100}, "Loading", 56, lb::Color::Hex(0xc9c2ff))->gameObject();
   waiting->SetActive(false);
   list->loadingobj = waiting;
-  lb::GameObject* sparkle = flow_ui::Box("Particle", p, {0, 790}, {900, 140})->gameObject();
+  lb::GameObject* sparkle = flow_ui::Box("Particle", p, {0, 710}, {900, 140})->gameObject();
   for (float x : {-420.f, 420.f}) flow_ui::Icon("Star", sparkle->transform(), {x, 0}, {56, 56}, asset_names::kResultsLitStar);
   sparkle->SetActive(false);
   list->Particle = sparkle;
