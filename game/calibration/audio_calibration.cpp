@@ -133,12 +133,12 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   // The tap page.
   lb::GameObject* tapPage = lb::GameObject::CreateUI("CalibrationTap", canvas);
   tapPage->rectTransform()->SetSizeDelta({1080, 1920});
-  flow_ui::Label("Title", tapPage->transform(), {0, 700}, Text("CalibrateTitle"), 72, lb::Color{0.4f, 0.95f, 1.f, 1.f});
-  flow_ui::Label("Hint", tapPage->transform(), {0, 560}, Text("CalibrateHint"), 48);
+  flow_ui::Label("Title", tapPage->transform(), {0, 700}, "CalibrateTitle", 72, lb::Color{0.4f, 0.95f, 1.f, 1.f});
+  flow_ui::Label("Hint", tapPage->transform(), {0, 560}, "CalibrateHint", 48);
   auto* page = root->AddComponent<CalibrationPage>();
   page->count = flow_ui::Label("Count", tapPage->transform(), {0, 420}, "", 56, lb::Color{1.f, 0.85f, 0.3f, 1.f});
   lb::GameObject* area = Round("TapArea", tapPage->transform(), {0, -20}, 640, lb::Color{0.55f, 0.2f, 0.95f, 0.9f});
-  flow_ui::Label("Label", area->transform(), {0, 0}, Text("CalibrateTap"), 80, lb::Color::White(), {600, 200});
+  flow_ui::Label("Label", area->transform(), {0, 0}, "CalibrateTap", 80, lb::Color::White(), {600, 200});
   // Timed at the press, not at the release a click waits for.
   area->AddComponent<lb::EventTrigger>()->Add(lb::EventTriggerType::PointerDown).callback.AddListener(
       [page](lb::PointerEventData&) { page->Tap(); });
@@ -147,8 +147,8 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   // The nudge page.
   lb::GameObject* nudgePage = lb::GameObject::CreateUI("CalibrationFine", canvas);
   nudgePage->rectTransform()->SetSizeDelta({1080, 1920});
-  flow_ui::Label("Title", nudgePage->transform(), {0, 700}, Text("CalibrateFineTitle"), 72, lb::Color{0.4f, 0.95f, 1.f, 1.f});
-  flow_ui::Label("Hint", nudgePage->transform(), {0, 560}, Text("CalibrateFineHint"), 44);
+  flow_ui::Label("Title", nudgePage->transform(), {0, 700}, "CalibrateFineTitle", 72, lb::Color{0.4f, 0.95f, 1.f, 1.f});
+  flow_ui::Label("Hint", nudgePage->transform(), {0, 560}, "CalibrateFineHint", 44);
   auto* nudge = root->AddComponent<CalibrationNudge>();
   Round("Ring", nudgePage->transform(), {0, 150}, 460, lb::Color{0.55f, 0.3f, 1.f, 1.f}, asset_names::kCountdownRing);
   nudge->flash = Round("Flash", nudgePage->transform(), {0, 150}, 380, lb::Color{1.f, 0.85f, 0.3f, 1.f});
@@ -178,9 +178,9 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
   after->rectTransform()->SetSizeDelta({1080, 400});
   after->rectTransform()->SetAnchoredPosition({0, -640});
   flow_ui::Button("CalibrateRetry", after->transform(), {-245, 90}, {450, 150}, lb::Color{0.3f, 0.3f, 0.5f, 1.f},
-                Text("CalibrateRetry"), [page] { page->Begin(); }, flow_ui::kQuietButtonArt);
+                "CalibrateRetry", [page] { page->Begin(); }, flow_ui::kQuietButtonArt);
   flow_ui::Button("CalibrateNudge", after->transform(), {245, 90}, {450, 150}, lb::Color{0.2f, 0.5f, 0.9f, 1.f},
-                  Text("CalibrateNudge"),
+                  "CalibrateNudge",
                   [tapPage, nudgePage, nudge, loopSource] {
                     tapPage->SetActive(false);
                     nudgePage->SetActive(true);
@@ -189,9 +189,9 @@ lb::GameObject* OpenCalibration(std::function<void()> onClose) {
                   },
                   flow_ui::kButtonArt);
   flow_ui::Button("CalibrateDone", after->transform(), {0, -90}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
-                Text("CalibrateDone"), close, flow_ui::kButtonArt);
+                "CalibrateDone", close, flow_ui::kButtonArt);
   flow_ui::Button("CalibrateDone", nudgePage->transform(), {0, -640}, {450, 150}, lb::Color{0.9f, 0.3f, 0.6f, 1.f},
-                Text("CalibrateDone"), close, flow_ui::kButtonArt);
+                "CalibrateDone", close, flow_ui::kButtonArt);
   page->afterButtons = after;
   page->Begin();
   return root;

@@ -68,7 +68,7 @@ lb::GameObject* MakeCard(lb::Transform* parent) {
   card->item = body;
   card->normalBg = flow_ui::Panel("normalBg", body, {0, 0}, {320, 470}, kCard, flow_ui::kQuietButtonArt, 40);
   card->selectedBg = flow_ui::Panel("selectedBg", body, {0, 0}, {320, 470}, kAccent, flow_ui::kButtonArt, 40);
-  flow_ui::Label("DayLabel", body, {0, 175}, Text("Day"), 48, kDim, {280, 70});
+  flow_ui::Label("DayLabel", body, {0, 175}, "Day", 48, kDim, {280, 70});
   card->DayCountText = flow_ui::Label("DayCountText", body, {0, 110}, "", 72, lb::Color::White(), {200, 90});
   lb::GameObject* award = flow_ui::Box("AwardImage", body, {0, -30}, {170, 170})->gameObject();
   card->AwardImage = award->AddComponent<SpriteSlot>();
@@ -76,7 +76,7 @@ lb::GameObject* MakeCard(lb::Transform* parent) {
   card->AwardCountText = flow_ui::Label("AwardCountText", body, {0, -170}, "", 60, kGold, {280, 80});
   auto mask = [&](const char* name) {
     lb::GameObject* m = flow_ui::Panel(name, body, {0, 0}, {320, 470}, lb::Color::Hex(0x0b0620, 0.6f), flow_ui::kQuietButtonArt, 40);
-    flow_ui::Label("Claimed", m->transform(), {0, -30}, Text("Claimed"), 56, kGold, {280, 90});
+    flow_ui::Label("Claimed", m->transform(), {0, -30}, "Claimed", 56, kGold, {280, 90});
     m->SetActive(false);
     return m;
   };
@@ -87,7 +87,7 @@ lb::GameObject* MakeCard(lb::Transform* parent) {
 
 BonusManager* BuildBonus() {
   lb::GameObject* root = nullptr;
-  lb::Transform* p = Page("BonusPage", Text("Daily Bonus"), {1060, 1100}, &root);
+  lb::Transform* p = Page("BonusPage", "Daily Bonus", {1060, 1100}, &root);
   auto* m = root->AddComponent<BonusManager>();
   lb::RectTransform* view = flow_ui::Box("Viewport", p, {0, 60}, {1062, 560});
   view->gameObject()->AddComponent<lb::Image>()->color = lb::Color{1, 1, 1, 0.02f};
@@ -113,11 +113,11 @@ BonusManager* BuildBonus() {
   scroll->onValueChanged.AddListener([self](lb::Vector2 v) {
     if (self) self->ScrollCallBack(v);
   });
-  m->ReceiveBtn = flow_ui::Button("ReceiveBtn", p, {0, -370}, {520, 150}, kAccent, Text("Receive"), [self] {
+  m->ReceiveBtn = flow_ui::Button("ReceiveBtn", p, {0, -370}, {520, 150}, kAccent, "Receive", [self] {
     if (self) self->Claim();
   }, flow_ui::kButtonArt);
-  m->ReceivedText = flow_ui::Label("ReceivedText", p, {0, -370}, Text("Claimed"), 64, kGold, {700, 110})->gameObject();
-  m->HavenReachText = flow_ui::Label("HavenReachText", p, {0, -370}, Text("Not Reached"), 56, kDim, {900, 110})->gameObject();
+  m->ReceivedText = flow_ui::Label("ReceivedText", p, {0, -370}, "Claimed", 64, kGold, {700, 110})->gameObject();
+  m->HavenReachText = flow_ui::Label("HavenReachText", p, {0, -370}, "Not Reached", 56, kDim, {900, 110})->gameObject();
   for (auto* o : {m->ReceiveBtn.Get(), m->ReceivedText.Get(), m->HavenReachText.Get()}) o->SetActive(false);
   root->SetActive(false);
   return m;
@@ -150,7 +150,7 @@ lb::GameObject* MakeMissionCard(lb::Transform* parent, const char* name, lb::Vec
 
 ChallengePage* BuildChallenges() {
   lb::GameObject* root = nullptr;
-  lb::Transform* p = Page("ChallengePage", Text("Daily Missions"), {1040, 1300}, &root);
+  lb::Transform* p = Page("ChallengePage", "Daily Missions", {1040, 1300}, &root);
   auto* page = root->AddComponent<ChallengePage>();
   page->dayCountdown = flow_ui::Label("DayCountdown", p, {0, 460}, "", 48, kDim, {600, 70});
   const char* names[] = {"Mission0", "Mission1", "Mission2"};
@@ -160,7 +160,7 @@ ChallengePage* BuildChallenges() {
     MakeMissionCard(p, names[i], {0, ys[i]}, &item);
     page->items.emplace_back(item);
   }
-  flow_ui::Label("WeekTitle", p, {0, -120}, Text("Weekly Mission"), 64, lb::Color::White(), {800, 90});
+  flow_ui::Label("WeekTitle", p, {0, -120}, "Weekly Mission", 64, lb::Color::White(), {800, 90});
   page->weekCountdown = flow_ui::Label("WeekCountdown", p, {0, -190}, "", 48, kDim, {600, 70});
   root->SetActive(false);
   return page;
@@ -184,7 +184,7 @@ void BuildEntries(lb::Transform* home, LevelFlow* flow) {
   }, flow_ui::kQuietButtonArt);
   lb::RectTransform* gift = flow_ui::Box("Effect", bonus->transform(), {0, 12}, {96, 96});
   flow_ui::Icon("Gift", gift, {0, 0}, {96, 96}, asset_names::kCoin);
-  flow_ui::Label("Caption", bonus->transform(), {0, -55}, Text("Daily Bonus"), 30, lb::Color::White(), {150, 40});
+  flow_ui::Label("Caption", bonus->transform(), {0, -55}, "Daily Bonus", 30, lb::Color::White(), {150, 40});
   auto* effect = bonus->AddComponent<DailyBonusEffect>();
   effect->rect = gift;
   entryEffect = effect;
@@ -192,7 +192,7 @@ void BuildEntries(lb::Transform* home, LevelFlow* flow) {
     economy_screens::OpenChallenges();
   }, flow_ui::kQuietButtonArt);
   flow_ui::Icon("Star", missions->transform(), {0, 12}, {96, 96}, asset_names::kLitStar);
-  flow_ui::Label("Caption", missions->transform(), {0, -55}, Text("Missions"), 30, lb::Color::White(), {150, 40});
+  flow_ui::Label("Caption", missions->transform(), {0, -55}, "Missions", 30, lb::Color::White(), {150, 40});
   if (!flow || !flow->CoinText) return;
   // The home counter follows the balance as reward coins land.
   if (!flow->CoinText->GetComponent<SetCoinNum>()) flow->CoinText->gameObject()->AddComponent<SetCoinNum>();
@@ -227,7 +227,7 @@ RatingPopup* BuildRatingPopup(lb::Transform* parent) {
   popup->Popup = root;
   lb::GameObject* panel = flow_ui::Panel("Panel", root->transform(), {0, 0}, {940, 820}, kPanel, flow_ui::kPanelArt, 48);
   lb::Transform* p = panel->transform();
-  flow_ui::Label("Title", p, {0, 290}, Text("Rate Title"), 60, lb::Color::White(), {820, 160});
+  flow_ui::Label("Title", p, {0, 290}, "Rate Title", 60, lb::Color::White(), {820, 160});
   lb::Ref<RatingPopup> self(popup);
   for (int i = 0; i < 5; ++i) {
     lb::GameObject* star = flow_ui::Box("Star", p, {-320.f + 160.f * static_cast<float>(i), 80}, {130, 130})->gameObject();
@@ -238,10 +238,10 @@ RatingPopup* BuildRatingPopup(lb::Transform* parent) {
     });
     popup->StarBtnList.emplace_back(slot);
   }
-  popup->JumpToBtn = flow_ui::Button("JumpToBtn", p, {0, -130}, {560, 150}, kAccent, Text("Rate Us"), [self] {
+  popup->JumpToBtn = flow_ui::Button("JumpToBtn", p, {0, -130}, {560, 150}, kAccent, "Rate Us", [self] {
     if (self) self->JumpToBtnClick();
   }, flow_ui::kButtonArt);
-  popup->CloseBtn = flow_ui::Button("CloseBtn", p, {0, -300}, {400, 120}, kCard, Text("Later"), [self] {
+  popup->CloseBtn = flow_ui::Button("CloseBtn", p, {0, -300}, {400, 120}, kCard, "Later", [self] {
     if (self) self->CloseBtnClick();
   }, flow_ui::kQuietButtonArt);
   root->SetActive(false);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A player opens the sensitivity slider from the settings, feels it on the ball (play does not
 # start), drops it to the bottom; then the maximum-score export from the about page writes
-# the same scores as the content build shipped.
+# the same scores as the content build shipped; a language picked in the settings relabels
+# the home screen behind them.
 set -euo pipefail
 bin=$1 content=$2
 data=$(mktemp -d)
@@ -32,6 +33,18 @@ wait 3
 key Escape
 wait 1
 expect DRAG TO PLAY
+tap setting
+wait 1
+tap LanguageEntry
+wait 1
+tap-text русский
+wait 0.5
+key Escape
+wait 1
+expect "ПОТЯНИ, ЧТОБЫ ИГРАТЬ"
+expect ПЕСНИ
+expect Задания
+expect-no Missions
 SCRIPT
 out=$(cd "$data" && "$bin" --headless --script "$data/session.script" --data-dir "$data" --content-dir "$content" --json)
 echo "$out"
