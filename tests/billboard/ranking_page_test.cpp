@@ -1,6 +1,6 @@
 // The ranking screen as a page of its own over a returning player's home: the own row whole
-// above the menu, its hints beside what they point at, the totals out of its title, the menu
-// showing the ranking tab chosen; and the home menu whole again after each page's back button.
+// above the menu, its hints beside what they point at, the totals out of its title, its list
+// tab and the menu's ranking tab shown chosen; and the home menu whole again after each page's back button.
 #include <algorithm>
 
 #include "tests/look/profile_runs.h"
@@ -44,6 +44,11 @@ TEST_F(RankingPage, OpensAsAPageOfItsOwnAboveTheMenu) {
   // The totals are away while the page is open: nothing of theirs over its title.
   EXPECT_LT(CountIn(*t, {0, 765}, {760, 90}, Near(kTotals)), 20);
   EXPECT_GT(CountIn(*t, {0, 770}, {760, 90}, Near(lb::Color::White(), 0.05f)), 3000);
+
+  // The list's own tab stands out; the other two are faded.
+  const auto white = Near(lb::Color::White(), 0.05f);
+  EXPECT_GT(CountIn(*t, {-330, 650}, {200, 70}, white), 800);
+  for (float x : {0.f, 330.f}) EXPECT_LT(CountIn(*t, {x, 650}, {200, 70}, white), 50) << x;
 
   // The menu shows the ranking tab chosen: its icon alone is up.
   EXPECT_GT(TabIcon(*t, 2), 1500);

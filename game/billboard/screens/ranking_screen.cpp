@@ -115,6 +115,26 @@ lb::GameObject* MakeRow(lb::Transform* parent, bool own) {
   return go;
 }
 
+// The tab of the list on show stands out; the other two fade back, as the menu's tabs do.
+class ListTabMarks : public lb::Component {
+public:
+  struct Tab {
+    std::string type;
+    lb::Ref<lb::Image> image;
+    lb::Ref<lb::Text> label;
+  };
+  lb::Ref<RankingList> list;
+  std::vector<Tab> tabs;
+  void LateUpdate() override {
+    if (!list) return;
+    for (Tab& t : tabs) {
+      const bool shown = t.type == list->listType;
+      if (t.image) t.image->color.a = shown ? 1.f : 0.4f;
+      if (t.label) t.label->color.a = shown ? 1.f : 0.5f;
+    }
+  }
+};
+
 std::shared_ptr<lb::AnimationClip> OpenClip() {
   auto clip = lb::AnimationClip::Create("open", 0.3f);
   clip->Add("Panel", lb::AnimatedProperty::LocalScale, lb::AnimationCurve::Linear(0, 0.9f, 0.3f, 1));
@@ -146,11 +166,15 @@ RankingList* Build(lb::Transform* parent) {
     if (self) self->InactiveRankingList();
   });
   struct Tab { const char* name; const char* type; const char* label; float x; };
+  auto* marks = panel->AddComponent<ListTabMarks>();
+  marks->list = list;
   for (const Tab& t : {Tab{"TabAll", "All", "All", -330}, Tab{"TabWeek", "Week", "Week", 0}, Tab{"TabMonth", "Month", "Month", 330}}) {
     const std::string type = t.type;
-    flow_ui::Button(t.name, p, {t.x, 590}, {310, 100}, lb::Color::Hex(0x3b2f8f), t.label, [self, type] {
+    lb::GameObject* tab = flow_ui::Button(t.name, p, {t.x, 590}, {310, 100}, lb::Color::Hex(0x3b2f8f), t.label, [self, type] {
       if (self) self->ClickPanel(type);
     }, flow_ui::kQuietButtonArt);
+    marks->tabs.push_back({type, lb::Ref<lb::Image>(tab->GetComponent<lb::Image>()),
+                           lb::Ref<lb::Text>(tab->GetComponentInChildren<lb::Text>(true))});
   }
 
   // The rows scroll inside a viewport between the tabs and the own row.
