@@ -168,7 +168,7 @@ RankingList* Build(lb::Transform* parent) {
   struct Tab { const char* name; const char* type; const char* label; float x; };
   auto* marks = panel->AddComponent<ListTabMarks>();
   marks->list = list;
-  for (const Tab& t : {Tab{"TabAll", "All", "All", -330}, Tab{"TabWeek", "Week", "Week", 0}, Tab{"TabMonth", "Month", "Month", 330}}) {
+  for (const Tab& t : {Tab{"TabAll", "All", "All", -330}, Tab{"TabWeek", "Week", "Weekly", 0}, Tab{"TabMonth", "Month", "Monthly", 330}}) {
     const std::string type = t.type;
     lb::GameObject* tab = flow_ui::Button(t.name, p, {t.x, 590}, {310, 100}, lb::Color::Hex(0x3b2f8f), t.label, [self, type] {
       if (self) self->ClickPanel(type);
