@@ -33,27 +33,18 @@ const lb::Color kGold{1, 0.84f, 0.29f, 1};
 const char* const kDefaultCover = asset_names::kDefaultCover;
 const char* const kLitStar = asset_names::kResultsLitStar;
 
-LoadingAnimation* LoadingWord(lb::Transform* parent) {
-  lb::RectTransform* word = Box("LoadingText", parent, {0, -300}, {600, 100});
-  auto* anim = word->gameObject()->AddComponent<LoadingAnimation>();
-  // The word in the player's language, a letter to each hop.
-  const std::vector<std::string> letters = LanguageManager::Letters(LanguageManager::LoadingWord());
-  std::vector<float> steps;
-  float span = 0;
-  for (const std::string& l : letters) span += steps.emplace_back(LanguageManager::IsWideLetter(l) ? 84.f : 60.f);
-  float x = (steps.empty() ? 0 : steps.front() - span) / 2;
-  for (size_t i = 0; i < letters.size(); ++i) {
-    TextSlot* t = Label(letters[i].c_str(), word, {x, 0}, letters[i], 72, lb::Color::White(), {120, 100});
-    t->gameObject()->AddComponent<Tinted>();
-    anim->texts.push_back(t->transform());
-    if (i + 1 < letters.size()) x += (steps[i] + steps[i + 1]) / 2;
-  }
+// The percentage text already says "Loading": it is the one text that bobs, so the word is
+// never shown twice.
+LoadingAnimation* Bobbing(TextSlot* text) {
+  text->gameObject()->AddComponent<Tinted>();
+  auto* anim = text->gameObject()->AddComponent<LoadingAnimation>();
+  anim->texts.push_back(text->transform());
   return anim;
 }
 
 // The no-network panel: its button runs retry.
 lb::GameObject* NetworkPopup(lb::Transform* parent, std::function<void()> retry) {
-  // Clear of the "Loading" letters below it.
+  // Clear of the bar and its percentage below it.
   lb::GameObject* popup = Panel("NetworkPopup", parent, {0, 100}, {900, 600}, {0.04f, 0.02f, 0.12f, 0.92f}, flow_ui::kPanelArt);
   Label("NoNetwork", popup->transform(), {0, 120}, "NO NETWORK", 72);
   // What could not be loaded, set by the loading screen that shows the panel.
@@ -79,7 +70,7 @@ void BuildLoadingHall() {
   ls->networkPopup = NetworkPopup(canvas, [ref] {
     if (ref) ref->Retry();
   });
-  LoadingWord(canvas);
+  Bobbing(ls->ProgressText.Get());
 }
 
 void BuildLoadingGame() {
@@ -98,7 +89,7 @@ void BuildLoadingGame() {
   lm->networkPopup = NetworkPopup(canvas, [] {
     if (GameManager* gm = GameManager::Instance()) gm->BeginCheckNetInLoadingMusic();
   });
-  LoadingWord(canvas);
+  Bobbing(lm->text.Get());
 }
 
 void BuildSettlement() {

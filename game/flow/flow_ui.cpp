@@ -166,10 +166,11 @@ void OneLine(lb::GameObject* button) {
   auto* text = label ? label->gameObject()->GetComponent<lb::Text>() : nullptr;
   if (!text) return;
   const lb::Vector2 size = button->rectTransform()->sizeDelta();
-  // Room for one line: best fit then shrinks a long label (a translation, a group name)
-  // instead of breaking it over two.
+  // Room for one line inside the rounded ends and the outline: best fit then shrinks a long
+  // label (a translation, a group name) instead of breaking it over two or touching the edge.
+  const float sides = std::max(24.f, size.y * 0.5f);
   label->gameObject()->rectTransform()->SetSizeDelta(
-      {std::max(0.f, size.x - 24), std::min(size.y, static_cast<float>(text->resizeTextMaxSize) * 1.3f)});
+      {std::max(0.f, size.x - sides), std::min(size.y, static_cast<float>(text->resizeTextMaxSize) * 1.3f)});
 }
 
 lb::RectTransform* Bar(const char* name, lb::Transform* parent, lb::Vector2 size, lb::Color color, const char* art, float border) {

@@ -602,9 +602,9 @@ void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
     set->AddComponent<AudioVisualization2D>()->isPlay = true;
   }
 
-  // A die turning slowly above the left bars.
+  // A die turning slowly below the left bars: above them the home screen's buttons stand.
   GameObject* cube = GameObject::CreateUI("uvCube", S);
-  cube->rectTransform()->SetAnchoredPosition({-400, 620});
+  cube->rectTransform()->SetAnchoredPosition({-425, 250});
   cube->transform()->SetLocalScale({80, 80, 80});
   cube->transform()->SetLocalEulerAngles({20, 30, 0});
   cube->AddComponent<lb::MeshFilter>()->SetSharedMesh(BuiltInCube());

@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/storage/temp_folder.h"
 #include "tools/covers/cover_art.h"
@@ -34,6 +41,49 @@ TEST(CoverArt, ACoverIsAPictureOfItsSongWithoutText) {
   EXPECT_GT(differ, 128 * 128 / 2);  // another song, another picture
   cairo_surface_destroy(first);
   cairo_surface_destroy(second);
+}
+
+// How many of the colour wheel's twelve sectors the ids' hues fall in, and the fullest one.
+struct Spread {
+  int sectorsUsed = 0, fullest = 0;
+};
+Spread HueSpread(const std::vector<std::string>& ids) {
+  std::array<int, 12> count{};
+  for (const std::string& id : ids) ++count[static_cast<size_t>(lb::tools::CoverHue(id) * 12) % 12];
+  Spread s;
+  for (int c : count) {
+    s.sectorsUsed += c > 0;
+    s.fullest = std::max(s.fullest, c);
+  }
+  return s;
+}
+
+TEST(CoverArt, HuesSpreadOverTheWheelNotIntoTwoBands) {
+  std::ifstream in(std::string(LB_SOURCE_DIR) + "/content/songs/songs.json");
+  ASSERT_TRUE(in);
+  std::vector<std::string> packaged;
+  for (const auto& song : nlohmann::json::parse(in)) packaged.push_back(song.at("musicId").get<std::string>());
+  ASSERT_GE(packaged.size(), 8u);
+  const Spread mine = HueSpread(packaged);
+  EXPECT_GE(mine.sectorsUsed, static_cast<int>(packaged.size()) / 2);
+  EXPECT_LE(mine.fullest, 3);
+
+  // Catalogues to come: ids of one prefix counting up fill every sector, and neighbours are
+  // not kept half a turn apart (a sixth of them would be by chance).
+  for (const char* prefix : {"EN", "PT", "ES", "MY"}) {
+    std::vector<std::string> ids;
+    char id[16];
+    for (int n = 1; n <= 360; ++n) ids.emplace_back(id, std::snprintf(id, sizeof id, "%s%03d", prefix, n));
+    const Spread s = HueSpread(ids);
+    EXPECT_EQ(s.sectorsUsed, 12) << prefix;
+    EXPECT_LE(s.fullest, 60) << prefix;  // 30 a sector if even
+    int opposite = 0;
+    for (size_t i = 1; i < ids.size(); ++i) {
+      const double turn = std::fmod(lb::tools::CoverHue(ids[i]) - lb::tools::CoverHue(ids[i - 1]) + 1, 1.0);
+      opposite += std::abs(turn - 0.5) < 30 / 360.0;
+    }
+    EXPECT_LT(opposite, static_cast<int>(ids.size()) * 3 / 10) << prefix;
+  }
 }
 
 }  // namespace

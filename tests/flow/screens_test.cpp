@@ -71,6 +71,37 @@ TEST_F(Screens, TheHomeScreenShowsTheSongAndInvitesADrag) {
   EXPECT_GT(Near(*shot, {0, -560}, {700, 90}, white), 2000);   // "DRAG TO PLAY"
 }
 
+TEST_F(Screens, TheStartUpScreenSaysLoadingOnceWithItsPercentage) {
+  GameOptions o;
+  o.frames = 3;
+  auto shot = Shot(o);
+  ASSERT_TRUE(shot);
+  const lb::Color white{1, 1, 1, 1};
+  EXPECT_GT(Near(*shot, {0, -680}, {600, 80}, white), 1500);  // "Loading...0%"
+  // Above the bar only the backdrop's specks: no second "Loading" in letters of its own.
+  EXPECT_LT(Near(*shot, {0, -300}, {700, 120}, white), 200);
+}
+
+TEST_F(Screens, TheHomeScreensDieTurnsClearOfTheButtonsAtTheTop) {
+  GameOptions o;
+  o.stopAtHome = true;
+  auto shot = Shot(o);
+  ASSERT_TRUE(shot);
+  int inButtons = 0, below = 0;
+  for (int y = 0; y < 1920; ++y)
+    for (int x = 0; x < 1080; ++x) {
+      const lb::Color p = shot->GetPixel(x, y);
+      // The die's pips: blue-cyan dots, darker than the bars' lit tops.
+      if (!(p.b > 0.45f && p.g > 0.3f && p.b > p.r + 0.25f && p.r < 0.35f)) continue;
+      const float cx = static_cast<float>(x) - 540, cy = 960 - static_cast<float>(y);
+      // Daily Bonus and Missions above the bars; the die's place below the left ones.
+      if (std::abs(std::abs(cx) - 440) < 75 && cy > 545 && cy < 635) ++inButtons;
+      if (cx < -330 && cy > 150 && cy < 350) ++below;
+    }
+  EXPECT_EQ(inButtons, 0);
+  EXPECT_GT(below, 200);
+}
+
 TEST_F(Screens, ThePausePanelCoversTheLevelWithItsTwoButtons) {
   GameOptions o;
   o.autoplay = true;

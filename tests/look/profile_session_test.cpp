@@ -76,8 +76,30 @@ TEST_F(ProfileRuns, NameFlagAndAvatarChosenOnTheProfileSurviveARestart) {
     EXPECT_GT(CountIn(*f.shot, f.centre, f.size, Near(kJapanRed)), area * 0.15f);
     EXPECT_GT(CountIn(*f.shot, f.centre, f.size, Near(kWhite)), area * 0.4f);
   }
-  // The own row wears Glasswing's teal cover over its violet background.
-  EXPECT_GT(CountIn(*ranking, {-185, -635}, {96, 96}, [](lb::Color p) { return p.g > p.b + 0.05f; }), 96 * 96 / 3);
+  // The own row wears Glasswing's cover, whatever its colours: the middle of the row's picture
+  // matches the middle of the packaged cover, and no other song's.
+  auto meanOf = [](const lb::Texture2D& t, int x0, int y0, int x1, int y1) {
+    lb::Color m{0, 0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const lb::Color p = t.GetPixel(x, y);
+        m = {m.r + p.r, m.g + p.g, m.b + p.b, 1};
+      }
+    const float n = static_cast<float>((x1 - x0) * (y1 - y0));
+    return lb::Color{m.r / n, m.g / n, m.b / n, 1};
+  };
+  auto coverMean = [&](const std::string& id) {
+    auto cover = lb::Texture2D::LoadFile(std::string(LB_BINARY_DIR) + "/content/remote/fm/" + id + ".png");
+    if (!cover) return lb::Color{-1, -1, -1, 1};
+    const int w = cover->width(), h = cover->height();
+    return meanOf(*cover, w / 4, h / 4, w * 3 / 4, h * 3 / 4);
+  };
+  auto distance = [](lb::Color a, lb::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  const lb::Color shown = meanOf(*ranking, 540 - 185 - 24, 960 + 635 - 24, 540 - 185 + 24, 960 + 635 + 24);
+  const float own = distance(shown, coverMean("EN005"));
+  EXPECT_LT(own, 0.25f);
+  for (const char* other : {"EN001", "EN002", "EN003", "EN004", "EN006", "EN007", "EN008"})
+    EXPECT_LT(own, distance(shown, coverMean(other))) << other;
 }
 
 }  // namespace

@@ -29,16 +29,25 @@ Rgb Hsv(double h, double s, double v) {
 uint32_t Hash(const std::string& s) {
   uint32_t h = 2166136261u;
   for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  // Ids differ in their last digit, and FNV's prime moves h % 360 by about half a turn per
+  // digit (every cover one of two hues): a finalizer (lowbias32) mixes all bits first.
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
   return h;
 }
 
 }  // namespace
 
+double CoverHue(const std::string& id) { return (Hash(id) % 360) / 360.0; }
+
 void DrawCover(const CoverSpec& spec, const std::string& pngPath) {
   const int n = spec.size;
   const double w = n;
   uint32_t h = Hash(spec.id);
-  double hue = (h % 360) / 360.0;
+  double hue = CoverHue(spec.id);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, n);
   cairo_t* cr = cairo_create(surface);
 
@@ -53,7 +62,9 @@ void DrawCover(const CoverSpec& spec, const std::string& pngPath) {
   // Rings like a speaker cone or a record, offset by the id so every cover differs.
   double cx = w * (0.3 + (h >> 8 & 0xFF) / 255.0 * 0.4), cy = w * (0.28 + (h >> 16 & 0xFF) / 255.0 * 0.2);
   for (int i = 9; i >= 1; --i) {
-    Rgb c = Hsv(hue + i * 0.04, 0.6, 0.9);
+    // Close to the cover's hue: the rings stack at the centre, and a wide spread there would
+    // hide the hue the id chose.
+    Rgb c = Hsv(hue + i * 0.012, 0.6, 0.9);
     cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.10 + 0.03 * (i % 3));
     cairo_arc(cr, cx, cy, w * 0.07 * i, 0, 2 * M_PI);
     cairo_fill(cr);

@@ -10,6 +10,9 @@ struct CoverSpec {
   int size = 512;
 };
 
+// The cover's main hue, 0 to 1, drawn from the id.
+double CoverHue(const std::string& id);
+
 // Writes a PNG (through a temporary file renamed into place); throws on failure.
 void DrawCover(const CoverSpec& spec, const std::string& pngPath);
 
