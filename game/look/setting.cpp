@@ -288,7 +288,8 @@ Setting* BuildSettingScreen(lb::Transform* parent) {
     if (Tandri::TandriSdk::HasInstance()) Tandri::TandriSdk::Instance()->ShowPrivacy();
   });
   s->showPrivacy = privacy;
-  s->version = Label("version", list->transform(), {0, -820}, "", 40, lb::Color::Hex(0xc9c2ff));
+  // Above the home menu bar, which covers the bottom 200 units of the screen.
+  s->version = Label("version", list->transform(), {0, -700}, "", 40, lb::Color::Hex(0xc9c2ff));
 
   // The language page: one entry per language, in table order.
   lb::GameObject* page = Page("Language", root->transform());

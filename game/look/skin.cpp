@@ -168,7 +168,8 @@ Skin* OpenSkin() {
   Panel("Backdrop", root->transform(), {0, 0}, {1080, 1920}, lb::Color::White(), kBackdropArt, 0);
   auto* screen = root->AddComponent<Skin>();
   Skin::Instance = screen;
-  Label("Title", root->transform(), {0, 760}, "Skins", 84, kTitle);
+  // Left of centre: the home screen moves its coin and star totals to the right of this row.
+  Label("Title", root->transform(), {-290, 760}, "Skins", 84, kTitle);
   const auto& table = Tessel::TableTool::TableHelper::AllTables();
   const int cards = static_cast<int>(table.SkinType.Data.size());
   for (int i = 0; i < cards; ++i) {

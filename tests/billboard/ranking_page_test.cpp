@@ -87,4 +87,23 @@ TEST_F(RankingPage, TheBackButtonOnEveryTabPageGivesTheHomeMenuBack) {
   }
 }
 
+// The other tab pages keep their own texts clear of the home screen's parts: the skin title
+// left of the totals that move aside for it, the settings version above the menu bar.
+TEST_F(RankingPage, TheSkinTitleAndTheSettingsVersionStayClearOfTheHomeParts) {
+  Result r = Script("clear", "wait-scene MainGame\nplay perfect\ntap-text HOME\nwait-scene MainGame 30\nwait 1\n"
+                             "tap skin\nwait 1.5\nshot " + Shot("clear-skin") + "\nkey Escape\nwait 1\n"
+                             "tap setting\nwait 1.5\nshot " + Shot("clear-setting") + "\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto skin = Load(Shot("clear-skin"));
+  ASSERT_TRUE(skin);
+  EXPECT_GT(CountIn(*skin, {-290, 760}, {300, 90}, Near(kPickerTitle)), 300);  // the title
+  EXPECT_GT(CountIn(*skin, {300, 765}, {360, 90}, Near(kTotals)), 300);        // the totals moved aside
+  EXPECT_LT(CountIn(*skin, {-50, 760}, {90, 90}, Near(kPickerTitle)), 20);     // the centre, where they begin
+  auto setting = Load(Shot("clear-setting"));
+  ASSERT_TRUE(setting);
+  const lb::Color version = lb::Color::Hex(0xc9c2ff);
+  EXPECT_GT(CountIn(*setting, {0, -700}, {400, 60}, Near(version)), 100);
+  EXPECT_LT(CountIn(*setting, {0, kMenuTop - 80}, {400, 100}, Near(version)), 20);
+}
+
 }  // namespace
