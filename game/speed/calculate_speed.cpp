@@ -1,6 +1,7 @@
 #include "game/speed/calculate_speed.h"
 
 #include <fmt/format.h>
+#include <memory>
 
 #include "engine/core/log.h"
 #include "game/gameplay/beat_map.h"
@@ -71,14 +72,21 @@ lb::Routine CalculateSpeed::Calculate(std::vector<MusicInfoPtr> list, MusicJsonL
                                       std::vector<MusicJsonInfo> infos) {
   for (size_t n = 0; n < list.size() && n < infos.size(); ++n) {
     musicId = list[n]->musicId;
-    bool ok = false, done = false;
-    std::string text;
+    // Shared with the callbacks: a load can answer after this routine has been stopped.
+    struct Answer {
+      bool ok = false, done = false;
+      std::string text;
+    };
+    auto answer = std::make_shared<Answer>();
     // Named locals: temporaries inside a co_await expression are not safe with this compiler.
-    MusicJsonLoader::Success onJson = [&](const std::string& json) { text = json, ok = true, done = true; };
-    MusicJsonLoader::Fail onFail = [&] { done = true; };
+    MusicJsonLoader::Success onJson = [answer](const std::string& json) {
+      answer->text = json, answer->ok = true, answer->done = true;
+    };
+    MusicJsonLoader::Fail onFail = [answer] { answer->done = true; };
     auto task = loader->LoadJsonAsync(infos[n], onJson, onFail);
-    co_await lb::WaitUntil{[&] { return done || task.IsCompleted(); }};
-    TakeLoad(ok, text, "the beat map did not load");
+    const Answer* seen = answer.get();
+    co_await lb::WaitUntil{[seen, &task] { return seen->done || task.IsCompleted(); }};
+    TakeLoad(answer->ok, answer->text, "the beat map did not load");
   }
   Finish();
 }
