@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/storage/temp_folder.h"
+
 namespace safety {
 
 inline std::string Game() { return std::string(LB_BINARY_DIR) + "/bin/lanebeat"; }
@@ -55,22 +57,7 @@ inline int Wait(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(1
 
 inline int Run(const std::vector<std::string>& argv, const std::string& out = "/dev/null") { return Wait(Start(argv, out)); }
 
-class TempDir {
-public:
-  explicit TempDir(const char* tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("lanebeat-") + tag + "-XXXXXX")).string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
-};
+// The suite's one scratch folder, under the name these tests use.
+using TempDir = lb::test::TempFolder;
 
 }  // namespace safety
