@@ -18,10 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   try {
-    const lb::mysongs::MonoAudio audio = lb::mysongs::DecodeMono(path);
+    // A few seconds are enough to reach every branch; long inputs would only slow the search
+    // (the decoder target reads files to their end).
+    constexpr double kLongest = 30;
+    const lb::mysongs::MonoAudio audio = lb::mysongs::DecodeMono(path, kLongest);
     if (audio.rate <= 0 || audio.samples.empty()) std::abort();
-    // A few seconds are enough to reach every branch; long inputs would only slow the search.
-    if (audio.Seconds() > 30) return 0;
+    if (audio.Seconds() > kLongest) return 0;
     const lb::mysongs::Analysis a = lb::mysongs::Analyse(audio);
     double last = -1;
     for (const auto& e : lb::mysongs::MakeImportedBeatMap(a, lb::mysongs::Level::Hard)) {

@@ -188,6 +188,35 @@ TEST(ImportMadeSongs, EveryFormatLibsndfileWritesImports) {
   fs::remove_all(dir);
 }
 
+// A file of many channels is read a few frames at a time: every frame still mixes down to
+// the mean of its channels, and a cut keeps whole reads up to the limit.
+TEST(ImportMadeSongs, ManyChannelsMixDownToTheirMeanAndLongFilesAreCut) {
+  const fs::path dir = TempDir("channels");
+  const fs::path file = dir / "wide.wav";
+  constexpr int kChannels = 40, kFrames = 10000, kRate = 8000;
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = kChannels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  std::vector<float> pcm(size_t(kFrames) * kChannels);
+  for (int i = 0; i < kFrames; ++i)
+    for (int c = 0; c < kChannels; ++c) pcm[size_t(i) * kChannels + c] = float((i % 97) - 48) / 100.f + (c % 2 ? 0.25f : -0.25f);
+  ASSERT_EQ(sf_writef_float(f, pcm.data(), kFrames), kFrames);
+  sf_close(f);
+
+  const MonoAudio whole = DecodeMono(file.string());
+  ASSERT_EQ(whole.samples.size(), size_t(kFrames));
+  for (int i = 0; i < kFrames; ++i) ASSERT_NEAR(whole.samples[size_t(i)], float((i % 97) - 48) / 100.f, 1e-5) << i;
+
+  const MonoAudio cut = DecodeMono(file.string(), 0.5);
+  EXPECT_GE(cut.samples.size(), size_t(kRate / 2));
+  EXPECT_LT(cut.samples.size(), size_t(kFrames));
+  EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), whole.samples.begin()));
+  fs::remove_all(dir);
+}
+
 TEST(ImportMadeSongs, IdsNeverRepeatAcrossImports) {
   const fs::path dir = TempDir("ids");
   MadeSong song = MakeSong({120, 20});

@@ -10,8 +10,6 @@
 namespace lb::mysongs {
 namespace {
 
-constexpr double MaxSeconds = 20 * 60;  // longer files are cut: a beat map of hours helps nobody
-
 struct AubioDeleter {
   void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
   void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
@@ -135,7 +133,7 @@ bool Analysis::Audible(double sec) const {
   return false;
 }
 
-MonoAudio DecodeMono(const std::string& path) {
+MonoAudio DecodeMono(const std::string& path, double maxSeconds) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) throw ImportError(path + ": cannot read audio (" + sf_strerror(nullptr) + ")");
@@ -143,11 +141,13 @@ MonoAudio DecodeMono(const std::string& path) {
   if (info.channels <= 0 || info.samplerate <= 0) throw ImportError(path + ": not an audio file");
   MonoAudio out;
   out.rate = info.samplerate;
-  const sf_count_t maxFrames = sf_count_t(MaxSeconds * info.samplerate);
-  std::vector<float> buf(size_t(4096) * size_t(info.channels));
+  const sf_count_t maxFrames = sf_count_t(maxSeconds * info.samplerate);
+  // Fewer frames a read for files of many channels: the buffer stays small whatever the header says.
+  const sf_count_t chunk = std::clamp<sf_count_t>(65536 / info.channels, 1, 4096);
+  std::vector<float> buf(size_t(chunk) * size_t(info.channels));
   sf_count_t total = 0;
   for (;;) {
-    sf_count_t n = sf_readf_float(f, buf.data(), 4096);
+    sf_count_t n = sf_readf_float(f, buf.data(), chunk);
     if (n <= 0) break;
     for (sf_count_t i = 0; i < n; ++i) {
       float s = 0;

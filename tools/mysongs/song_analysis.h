@@ -40,8 +40,9 @@ struct Analysis {
   float silenceDb = -50.f;
 };
 
-// Reads any file libsndfile knows (WAV, FLAC, OGG, MP3), mixed down to one channel.
-MonoAudio DecodeMono(const std::string& path);
+// Reads any file libsndfile knows (WAV, FLAC, OGG, MP3), mixed down to one channel; what
+// lies past maxSeconds is cut (a beat map of hours helps nobody).
+MonoAudio DecodeMono(const std::string& path, double maxSeconds = 20 * 60);
 
 // progress(fraction) is called as the analysis goes, from 0 to 1.
 Analysis Analyse(const MonoAudio& audio, const std::function<void(double)>& progress = {});
