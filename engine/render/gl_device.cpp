@@ -83,6 +83,10 @@ struct State {
   bool active = false;
   int width = 0, height = 0;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  // Where the frame is drawn: the offscreen buffer, or the window's own (0) when it can keep
+  // what it presented and has the frame's size.
+  GLuint target = 0;
+  bool directCapable = false;
   Program programs[2];  // untextured, textured
   int programInUse = -1;
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -209,6 +213,7 @@ bool Setup(int w, int h, std::string& why) {
     why = "the frame buffer is incomplete";
     return false;
   }
+  s.target = s.fbo;
   glViewport(0, 0, w, h);
   glEnable(GL_BLEND);
   // Straight alpha "over", the alpha channel accumulating coverage.
@@ -453,9 +458,25 @@ bool StartWindow(SDL_Window* window, int w, int h, std::string& why) {
   SDL_GL_MakeCurrent(window, s.sdlContext);
   // Presenting waits for the display; with no sync the frame loop's own pacing rules.
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  if (Setup(w, h, why)) return true;
-  Stop();
-  return false;
+  // Drawing straight into the window's own buffer spares a full-frame copy each frame; a
+  // kept buffer after presenting lets screenshots still read the last frame.
+  EGLDisplay display = eglGetCurrentDisplay();
+  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  s.directCapable = display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+                    eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
+  if (!Setup(w, h, why)) {
+    Stop();
+    return false;
+  }
+  if (s.directCapable) {
+    GLint red = 0, depth = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    s.directCapable = red >= 8 && depth >= 24;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  }
+  return true;
 }
 
 void Stop() {
@@ -484,6 +505,7 @@ void Stop() {
 }
 
 bool Active() { return s.active; }
+bool DrawsIntoWindow() { return s.active && s.window && s.target == 0; }
 FrameStats LastFrameStats() { return s.lastStats; }
 
 void ForgetTexture(const Texture2D* texture) {
@@ -502,7 +524,13 @@ void BeginFrame(Color clear) {
   s.stats = {};
   ResetBatch();
   s.clip.reset();
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  s.target = s.fbo;
+  if (s.window && s.directCapable) {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(s.window, &dw, &dh);
+    if (dw == s.width && dh == s.height) s.target = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, s.target);
   glViewport(0, 0, s.width, s.height);
   glDisable(GL_SCISSOR_TEST);
   s.appliedMode = Mode::WorldOpaque;
@@ -520,6 +548,9 @@ void BeginFrame(Color clear) {
 
 void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::span<const int> indices) {
   if (!s.active) return;
+  // Blending "over" at zero alpha leaves every pixel as it was: a faded-out picture costs
+  // a software GPU its whole area for nothing.
+  if (std::all_of(vertices.begin(), vertices.end(), [](const DrawVertex& v) { return v.color.a <= 0.f; })) return;
   const Texture2D* t = texture ? texture : Texture2D::White().get();
   bool plain = t == Texture2D::White().get();
   const AtlasSpot* spot = FitsAtlas(t) ? SpotOf(t) : nullptr;
@@ -598,6 +629,7 @@ void BeginWorld(RectInt viewport, std::optional<Color> background, float nearPla
 }
 
 void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent) {
+  if (translucent && v[0].c.a <= 0.f && v[1].c.a <= 0.f && v[2].c.a <= 0.f) return;
   const Texture2D* t = texture ? texture : Texture2D::White().get();
   GLuint id = TextureOf(t);
   if (!id) return;
@@ -624,6 +656,10 @@ void EndFrame() {
     glFlush();
     return;
   }
+  if (s.target == 0) {
+    SDL_GL_SwapWindow(s.window);
+    return;
+  }
   // Letterboxed into the window at its drawable size.
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(s.window, &dw, &dh);
@@ -637,7 +673,7 @@ void EndFrame() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
   glBlitFramebuffer(0, 0, s.width, s.height, bx, by, bx + bw, by + bh, GL_COLOR_BUFFER_BIT, bw == s.width ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(s.window);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.target);
   ApplyClip();
 }
 
@@ -647,7 +683,7 @@ SDL_Surface* ReadFrame() {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
   std::vector<uint8_t> rows(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   size_t stride = static_cast<size_t>(s.width) * 4;
@@ -660,7 +696,7 @@ Color ReadPixel(int x, int y) {
   if (!s.active || x < 0 || y < 0 || x >= s.width || y >= s.height) return Color::Clear();
   Flush();
   uint8_t p[4] = {};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target);
   glReadPixels(x, s.height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }

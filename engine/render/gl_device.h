@@ -35,6 +35,9 @@ void EndWorld();
 void EndFrame();
 FrameStats LastFrameStats();
 
+// Whether this frame went straight into the window's own buffer (no copy when presenting).
+bool DrawsIntoWindow();
+
 // The last finished frame as RGBA rows, top row first.
 SDL_Surface* ReadFrame();
 Color ReadPixel(int x, int y);

@@ -123,22 +123,34 @@ bool OpenWindow(const std::string& title, int w, int h) {
   if (!StartVideo()) return false;
   if (WantGl()) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
-    std::string why = g.window ? "" : SDL_GetError();
-    if (g.window && gl::StartWindow(g.window, w, h, why)) {
-      Adopt(w, h);
-      SetPumpSdlEvents(true);
-      EnsureInputSystem();
-      return true;
+    std::string why;
+    // First with a depth buffer of the window's own, so the frame can be drawn straight into
+    // it (see gl::StartWindow); a display without one still gets GL through a frame buffer.
+    for (int depth : {24, 0}) {
+      SDL_GL_ResetAttributes();
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      if (depth) {
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+      }
+      g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+      why = g.window ? "" : SDL_GetError();
+      if (g.window && gl::StartWindow(g.window, w, h, why)) {
+        Adopt(w, h);
+        SetPumpSdlEvents(true);
+        EnsureInputSystem();
+        return true;
+      }
+      if (g.window) SDL_DestroyWindow(g.window);
+      g.window = nullptr;
     }
     FallBack(why);
-    if (g.window) SDL_DestroyWindow(g.window);
-    g.window = nullptr;
   }
   g.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

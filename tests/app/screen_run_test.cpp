@@ -13,6 +13,7 @@
 
 #include "engine/render/texture.h"
 #include "tests/storage/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -106,50 +107,10 @@ TEST_F(ScreenFixtures, AnUnknownScreenOrABadFixtureIsRefusedWithTheList) {
   EXPECT_EQ(Run("home --fixture " + fixture.string()), 2);
 }
 
-// A virtual X server for one test: it picks a free display itself and is stopped at the end.
-class VirtualDisplay {
-public:
-  VirtualDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The server writes its display number and then a newline once it accepts clients; the
-    // pipe stays open for the server's life (a server whose newline finds it closed stops).
-    out_ = fds[0];
-    std::string number;
-    pollfd p{out_, POLLIN, 0};
-    char c = 0;
-    while (pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(out_, &c, 1) == 1 && c != '\n') number += c;
-    if (c == '\n' && !number.empty()) display_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    ::close(out_);
-  }
-  const std::string& display() const { return display_; }
-
-private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string display_;
-};
-
 TEST_F(ScreenFixtures, OpensInARealWindowAndTakesThePictureFromIt) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package): the window mode is not tested";
-  VirtualDisplay x;
+  lb::test::VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   const std::string cmd = "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 " + LB_BINARY_DIR + "/bin/lanebeat screen home --window --content-dir " +
                           LB_BINARY_DIR + "/content --screenshot " + shot().string() + " >" + (dir.path() / "out.txt").string() + " 2>&1";

@@ -9,10 +9,12 @@
 #include <vector>
 #include <string>
 
+#include "engine/render/gl_device.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "screen_fixture.h"
+#include "tests/support/virtual_display.h"
 
 void BuildRenderDemoScene();
 void BuildUiGalleryScene();
@@ -160,6 +162,53 @@ TEST_F(ScreenTest, GlPicturesStayRightWhenTheSharedTextureStartsOver) {
   for (int i = 0; i < 64; ++i) DrawRect(pics[static_cast<size_t>(i)].get(), static_cast<float>(i % 8) * 32.f, static_cast<float>(i / 8) * 32.f, 32, 32);
   render::EndFrame();
   for (int i = 0; i < 64; ++i) EXPECT_TRUE(Near(render::ReadPixel(i % 8 * 32 + 16, i / 8 * 32 + 16), colours[static_cast<size_t>(i)])) << i;
+}
+
+// A picture faded to nothing changes no pixel, so it is not sent to be filled at all.
+TEST_F(ScreenTest, GlFadedOutPicturesAreNotDrawn) {
+  if (!UseBackend("gl", 64, 64)) GTEST_SKIP() << "no OpenGL ES here";
+  auto pic = std::make_shared<Texture2D>(8, 8, Color::Red());
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  for (float alpha : {0.f, 0.5f}) {
+    const Color c{1, 1, 1, alpha};
+    DrawVertex q[4] = {{0, 0, c, 0, 0}, {64, 0, c, 1, 0}, {64, 64, c, 1, 1}, {0, 64, c, 0, 1}};
+    render::BeginFrame(Color::Black());
+    render::Draw(pic.get(), q, idx);
+    render::EndFrame();
+    EXPECT_EQ(render::LastFrameStats().drawCalls, alpha > 0 ? 1 : 0) << alpha;
+    EXPECT_TRUE(Near(render::ReadPixel(32, 32), alpha > 0 ? Color{0.5f, 0, 0, 1} : Color::Black())) << alpha;
+  }
+}
+
+// A window draws into its own buffer while it has the frame's size, and through a frame
+// buffer scaled between bars once resized; either way the finished frame reads back whole,
+// right way up.
+TEST(GlWindow, FrameReadsBackAtItsOwnSizeAndResized) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
+  lb::test::VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  setenv("DISPLAY", x.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const bool open = render::OpenWindow("frame", 64, 64);
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_TRUE(open);
+  if (std::string(render::BackendName()) != "gl") GTEST_SKIP() << "no OpenGL ES window here";
+  auto frame = [](Color c) {
+    auto tex = std::make_shared<Texture2D>(2, 2, c);
+    render::BeginFrame(Color::Black());
+    DrawRect(tex.get(), 0, 0, 64, 32);  // the top half
+    render::EndFrame();
+  };
+  struct Step { int w, h; Color c; bool direct; };
+  for (const Step& step : {Step{64, 64, Color::Red(), true}, Step{128, 64, Color::Green(), false}, Step{64, 64, Color::Blue(), true}}) {
+    SDL_SetWindowSize(render::NativeWindow(), step.w, step.h);
+    frame(step.c);
+    EXPECT_EQ(render::gl::DrawsIntoWindow(), step.direct) << step.w;
+    EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 10), step.c)) << step.w;
+    EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 50), Color::Black())) << step.w;
+  }
+  render::Close();
 }
 
 }  // namespace
