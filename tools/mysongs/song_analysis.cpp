@@ -144,16 +144,25 @@ MonoAudio DecodeMono(const std::string& path, double maxSeconds) {
   const sf_count_t maxFrames = sf_count_t(maxSeconds * info.samplerate);
   // Fewer frames a read for files of many channels: the buffer stays small whatever the header says.
   const sf_count_t chunk = std::clamp<sf_count_t>(65536 / info.channels, 1, 4096);
-  std::vector<float> buf(size_t(chunk) * size_t(info.channels));
+  // Only what a read wrote is looked at, so the buffers are not cleared first.
+  const auto buf = std::make_unique_for_overwrite<float[]>(size_t(chunk) * size_t(info.channels));
+  const auto mono = std::make_unique_for_overwrite<float[]>(size_t(chunk));
   sf_count_t total = 0;
   for (;;) {
-    sf_count_t n = sf_readf_float(f, buf.data(), chunk);
+    sf_count_t n = sf_readf_float(f, buf.get(), chunk);
     if (n <= 0) break;
-    for (sf_count_t i = 0; i < n; ++i) {
-      float s = 0;
-      for (int c = 0; c < info.channels; ++c) s += buf[size_t(i * info.channels + c)];
-      out.samples.push_back(s / float(info.channels));
+    // Appended a read at a time: a sample at a time costs more than the decoding itself.
+    const float* frames = buf.get();
+    if (info.channels > 1) {
+      const float* in = buf.get();
+      for (sf_count_t i = 0; i < n; ++i, in += info.channels) {
+        float s = 0;
+        for (int c = 0; c < info.channels; ++c) s += in[c];
+        mono[size_t(i)] = s / float(info.channels);
+      }
+      frames = mono.get();
     }
+    out.samples.insert(out.samples.end(), frames, frames + n);
     total += n;
     if (total >= maxFrames) break;
   }
