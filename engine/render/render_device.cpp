@@ -123,6 +123,17 @@ bool OpenWindow(const std::string& title, int w, int h) {
   if (!StartVideo()) return false;
   if (WantGl()) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // A software GPU (Mesa's llvmpipe) splits each frame among one thread per core. At the
+    // window's size two keep 60 frames a second, and every further one costs more CPU than it
+    // saves (measured in bench/render); LP_NUM_THREADS set by the player still rules.
+    const bool ownThreads = SDL_getenv("LP_NUM_THREADS") == nullptr;
+    if (ownThreads) setenv("LP_NUM_THREADS", "2", 1);
+    struct Restore {
+      bool on;
+      ~Restore() {
+        if (on) unsetenv("LP_NUM_THREADS");
+      }
+    } restore{ownThreads};
     std::string why;
     // First with a depth buffer of the window's own, so the frame can be drawn straight into
     // it (see gl::StartWindow); a display without one still gets GL through a frame buffer.
