@@ -64,7 +64,11 @@ TEST_F(ProfileRuns, NameFlagAndAvatarChosenOnTheProfileSurviveARestart) {
                         "tap ranking\n"
                         "wait 2\n"
                         "expect Month\n"
-                        "shot " + Shot("ranking") + "\n");
+                        "shot " + Shot("ranking") + "\n"
+                        // the own row's flag is its country button, by the same name
+                        "tap countryBtn\n"
+                        "wait 0.5\n"
+                        "expect Choose your country\n");
   ASSERT_EQ(again.code, 0) << again.err;
   auto profile = lb::Texture2D::LoadFile(Shot("profile"));
   auto ranking = lb::Texture2D::LoadFile(Shot("ranking"));

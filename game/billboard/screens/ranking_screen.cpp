@@ -66,10 +66,11 @@ lb::GameObject* MakeRow(lb::Transform* parent, bool own) {
   row->top1Effect = glow;
   row->rankingText = flow_ui::Label("Rank", go->transform(), {-412, 0}, "", 52, lb::Color::White(), {140, 100});
   row->bgTex = Picture("Medal", go->transform(), {-420, 0}, {84, 105});
-  // A country without a flag of its own shows the globe.
-  row->country = Picture("Flag", go->transform(), {-295, 0}, {78, 52},
+  // A country without a flag of its own shows the globe. On the own row flag and picture are
+  // the editing buttons and carry their names.
+  row->country = Picture(own ? "countryBtn" : "Flag", go->transform(), {-295, 0}, {78, 52},
                          std::string(RankingUIItem::kFlagSprite) + RankingUIItem::kFallbackFlag);
-  row->avatar = Picture("Avatar", go->transform(), {-185, 0}, {104, 104});
+  row->avatar = Picture(own ? "avatarBtn" : "Avatar", go->transform(), {-185, 0}, {104, 104});
   row->username = flow_ui::Label("Name", go->transform(), {55, 0}, "", 46, lb::Color::White(), {320, 90});
   row->username->gameObject()->GetComponent<lb::Text>()->alignment = lb::TextAnchor::MiddleLeft;
   row->score = flow_ui::Label("Score", go->transform(), {375, 0}, "", 50, lb::Color::Hex(0xfff3b0), {200, 90});
