@@ -87,7 +87,8 @@ bool WritePng(SDL_Surface* s, const std::string& path) {
 }
 
 bool StartVideo() {
-  if (g.videoStarted) return true;
+  // Someone else may have stopped SDL's video since (it is shared with the input layer).
+  if (g.videoStarted && SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("Render: SDL video cannot start: {0}", SDL_GetError());
     return false;

@@ -187,12 +187,32 @@ TEST(GlWindow, FrameReadsBackAtItsOwnSizeAndResized) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
   lb::test::VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  setenv("DISPLAY", x.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  const bool open = render::OpenWindow("frame", 64, 64);
-  unsetenv("SDL_VIDEODRIVER");
-  ASSERT_TRUE(open);
+  // Video moves to the virtual display for this test and back to what it was after it (tests
+  // before and after in this process may run on the dummy driver).
+  struct OnDisplay {
+    std::string display, driver;
+    bool hadDisplay, hadDriver;
+    static void StopVideo() {
+      render::Close();
+      for (int i = 0; i < 8 && SDL_WasInit(SDL_INIT_VIDEO); ++i) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    explicit OnDisplay(const std::string& to)
+        : hadDisplay(std::getenv("DISPLAY") != nullptr), hadDriver(std::getenv("SDL_VIDEODRIVER") != nullptr) {
+      if (hadDisplay) display = std::getenv("DISPLAY");
+      if (hadDriver) driver = std::getenv("SDL_VIDEODRIVER");
+      StopVideo();
+      setenv("DISPLAY", to.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~OnDisplay() {
+      StopVideo();
+      if (hadDisplay) setenv("DISPLAY", display.c_str(), 1);
+      else unsetenv("DISPLAY");
+      if (hadDriver) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+      else unsetenv("SDL_VIDEODRIVER");
+    }
+  } onDisplay(x.display());
+  ASSERT_TRUE(render::OpenWindow("frame", 64, 64));
   if (std::string(render::BackendName()) != "gl") GTEST_SKIP() << "no OpenGL ES window here";
   auto frame = [](Color c) {
     auto tex = std::make_shared<Texture2D>(2, 2, c);
@@ -208,7 +228,6 @@ TEST(GlWindow, FrameReadsBackAtItsOwnSizeAndResized) {
     EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 10), step.c)) << step.w;
     EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 50), Color::Black())) << step.w;
   }
-  render::Close();
 }
 
 }  // namespace
