@@ -108,7 +108,7 @@ TEST_F(ScreenFixtures, AnUnknownScreenOrABadFixtureIsRefusedWithTheList) {
 }
 
 TEST_F(ScreenFixtures, OpensInARealWindowAndTakesThePictureFromIt) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+  if (!lb::test::VirtualDisplay::Installed())
     GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package): the window mode is not tested";
   lb::test::VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";

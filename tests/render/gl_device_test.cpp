@@ -184,7 +184,7 @@ TEST_F(ScreenTest, GlFadedOutPicturesAreNotDrawn) {
 // buffer scaled between bars once resized; either way the finished frame reads back whole,
 // right way up.
 TEST(GlWindow, FrameReadsBackAtItsOwnSizeAndResized) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
+  if (!lb::test::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
   lb::test::VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   // Video moves to the virtual display for this test and back to what it was after it (tests

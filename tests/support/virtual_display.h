@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace lb::test {
 
 class VirtualDisplay {
 public:
+  // Whether Xvfb can be started here at all (scripts/setup.sh installs the xvfb package).
+  static bool Installed() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
   VirtualDisplay() {
     int fds[2];
     if (::pipe(fds) != 0) return;
