@@ -182,13 +182,20 @@ void Engine::RunSeconds(double seconds) {
 }
 
 int Engine::Run() {
+  // Frames are paced to a running deadline, not a sleep after each: a sleep's overshoot and
+  // a late frame are made up by the next one, so the rate is the target, not a little under.
+  double due = WallSeconds();
   while (!Application::isQuitting()) {
-    double start = WallSeconds();
     RunFrame();
     if (!config_.simulated && Application::targetFrameRate() > 0) {
       double budget = 1.0 / Application::targetFrameRate();
-      double spent = WallSeconds() - start;
-      if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+      double now = WallSeconds();
+      due += budget;
+      // More than a frame behind (a stall, a load): start afresh instead of rushing to catch up.
+      if (now - due > budget) due = now;
+      if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+    } else {
+      due = WallSeconds();
     }
   }
   SendApplicationQuit();

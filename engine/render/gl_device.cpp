@@ -83,10 +83,14 @@ struct State {
   bool active = false;
   int width = 0, height = 0;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
-  // Where the frame is drawn: the offscreen buffer, or the window's own (0) when it can keep
-  // what it presented and has the frame's size.
+  // Where the frame is drawn: the offscreen buffer, or the window's own (0) when that has
+  // the frame's size, 8-bit colour and a depth buffer.
   GLuint target = 0;
   bool directCapable = false;
+  // A finished frame handed to the rasteriser but not yet presented: presenting waits for its
+  // pixels, so it is put off until the next frame's drawing starts and the game's own update
+  // runs meanwhile.
+  bool swapPending = false;
   Program programs[2];  // untextured, textured
   int programInUse = -1;
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -108,6 +112,7 @@ struct State {
   std::vector<uint32_t> indices;
   GLuint batchTex = 0, batchSampler = 0;
   bool batchPlain = true;  // every draw so far was plain colour
+  bool batchInside = true;  // every texture coordinate so far lies within [0, 1]
   Mode batchMode = Mode::Flat;
   Mode appliedMode = Mode::Flat;
   float nearPlane = 0.f;
@@ -278,6 +283,7 @@ void ResetBatch() {
   s.indices.clear();
   s.batchTex = 0;
   s.batchPlain = true;
+  s.batchInside = true;
 }
 
 void Flush() {
@@ -289,7 +295,11 @@ void Flush() {
   UseProgram(s.batchPlain ? 0 : 1);
   if (!s.batchPlain) {
     glBindTexture(GL_TEXTURE_2D, s.batchTex);
-    glBindSampler(0, s.batchSampler);
+    // Wrapping is dear on a software GPU (for a picture whose sides are not powers of two
+    // about a tenth of a level frame), and coordinates that stay within the picture
+    // sample the same texels clamped.
+    const bool unwrapped = s.batchSampler == s.samplerNearestRepeat && s.batchInside;
+    glBindSampler(0, unwrapped ? s.samplerNearestClamp : s.batchSampler);
   }
   auto vbytes = static_cast<GLsizeiptr>(s.vertices.size() * sizeof(GpuVertex));
   GLsizeiptr vat = Append(GL_ARRAY_BUFFER, s.vboCap, s.vboUsed, vbytes, [](void* p) { std::memcpy(p, s.vertices.data(), s.vertices.size() * sizeof(GpuVertex)); });
@@ -438,6 +448,29 @@ bool StartEgl(int w, int h, std::string& why) {
   return Setup(w, h, why);
 }
 
+void PresentPending() {
+  if (!s.swapPending) return;
+  s.swapPending = false;
+  SDL_GL_SwapWindow(s.window);
+}
+
+void LetterboxIntoWindow() {
+  // Letterboxed into the window at its drawable size.
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(s.window, &dw, &dh);
+  float scale = std::min(static_cast<float>(dw) / static_cast<float>(s.width), static_cast<float>(dh) / static_cast<float>(s.height));
+  int bw = static_cast<int>(static_cast<float>(s.width) * scale), bh = static_cast<int>(static_cast<float>(s.height) * scale);
+  int bx = (dw - bw) / 2, by = (dh - bh) / 2;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+  glBlitFramebuffer(0, 0, s.width, s.height, bx, by, bx + bw, by + bh, GL_COLOR_BUFFER_BIT, bw == s.width ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.target);
+  ApplyClip();
+}
+
 }  // namespace
 
 bool StartHeadless(int w, int h, std::string& why) {
@@ -458,17 +491,14 @@ bool StartWindow(SDL_Window* window, int w, int h, std::string& why) {
   SDL_GL_MakeCurrent(window, s.sdlContext);
   // Presenting waits for the display; with no sync the frame loop's own pacing rules.
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  // Drawing straight into the window's own buffer spares a full-frame copy each frame; a
-  // kept buffer after presenting lets screenshots still read the last frame.
-  EGLDisplay display = eglGetCurrentDisplay();
-  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-  s.directCapable = display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
-                    eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
   if (!Setup(w, h, why)) {
     Stop();
     return false;
   }
-  if (s.directCapable) {
+  // Drawing straight into the window's own buffer spares a full-frame copy each frame. Its
+  // pixels are undefined once presented, but presenting waits for the next frame, so until
+  // then screenshots and pixel reads still find the finished frame there.
+  {
     GLint red = 0, depth = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
@@ -481,6 +511,7 @@ bool StartWindow(SDL_Window* window, int w, int h, std::string& why) {
 
 void Stop() {
   if (s.active) {
+    PresentPending();
     for (auto& [t, e] : s.textures) glDeleteTextures(1, &e.id);
     if (s.imageTex) glDeleteTextures(1, &s.imageTex);
     if (s.atlasTex) glDeleteTextures(1, &s.atlasTex);
@@ -521,6 +552,7 @@ void ForgetTexture(const Texture2D* texture) {
 
 void BeginFrame(Color clear) {
   if (!s.active) return;
+  PresentPending();
   s.stats = {};
   ResetBatch();
   s.clip.reset();
@@ -637,7 +669,9 @@ void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool trans
   auto base = static_cast<uint32_t>(s.vertices.size());
   for (int k = 0; k < 3; ++k) {
     float w = 1.f / v[k].q;
-    s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, v[k].uq * w, v[k].vq * w});
+    const float u = v[k].uq * w, vv = v[k].vq * w;
+    s.batchInside = s.batchInside && u >= 0.f && u <= 1.f && vv >= 0.f && vv <= 1.f;
+    s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, u, vv});
     s.indices.push_back(base + static_cast<uint32_t>(k));
   }
 }
@@ -646,6 +680,8 @@ void EndWorld() {
   if (!s.active) return;
   Flush();
   ApplyMode(Mode::Flat);
+  // The rasteriser fills the world while the UI over it is still being handed over.
+  glFlush();
 }
 
 void EndFrame() {
@@ -656,26 +692,12 @@ void EndFrame() {
     glFlush();
     return;
   }
-  if (s.target == 0) {
-    SDL_GL_SwapWindow(s.window);
-    return;
-  }
-  // Letterboxed into the window at its drawable size.
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(s.window, &dw, &dh);
-  float scale = std::min(static_cast<float>(dw) / static_cast<float>(s.width), static_cast<float>(dh) / static_cast<float>(s.height));
-  int bw = static_cast<int>(static_cast<float>(s.width) * scale), bh = static_cast<int>(static_cast<float>(s.height) * scale);
-  int bx = (dw - bw) / 2, by = (dh - bh) / 2;
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-  glBlitFramebuffer(0, 0, s.width, s.height, bx, by, bx + bw, by + bh, GL_COLOR_BUFFER_BIT, bw == s.width ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(s.window);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.target);
-  ApplyClip();
+  if (s.target != 0) LetterboxIntoWindow();
+  // The rasteriser starts on this frame now; it is presented when the next one begins.
+  glFlush();
+  s.swapPending = true;
 }
+
 
 SDL_Surface* ReadFrame() {
   if (!s.active) return nullptr;

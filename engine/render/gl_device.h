@@ -32,6 +32,8 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque);
 void BeginWorld(RectInt viewport, std::optional<Color> background, float nearPlane);
 void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent);
 void EndWorld();
+// In a window the finished frame goes to the rasteriser and is presented when the next frame
+// begins (or the device stops), so the game's next update runs while its pixels are filled.
 void EndFrame();
 FrameStats LastFrameStats();
 

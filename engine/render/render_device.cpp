@@ -123,7 +123,6 @@ bool OpenWindow(const std::string& title, int w, int h) {
   InstallDecoders();
   if (!StartVideo()) return false;
   if (WantGl()) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // A software GPU (Mesa's llvmpipe) splits each frame among one thread per core. At the
     // window's size two keep 60 frames a second, and every further one costs more CPU than it
     // saves (measured in bench/render); LP_NUM_THREADS set by the player still rules.
@@ -136,9 +135,15 @@ bool OpenWindow(const std::string& title, int w, int h) {
       }
     } restore{ownThreads};
     std::string why;
-    // First with a depth buffer of the window's own, so the frame can be drawn straight into
-    // it (see gl::StartWindow); a display without one still gets GL through a frame buffer.
-    for (int depth : {24, 0}) {
+    // On X11 through GLX first: it presents through shared memory, where EGL sends every frame
+    // down the X socket (about 2 ms of the game's thread and 10 % of the X server's CPU at
+    // 540 x 960); EGL stays for a server without GLX's ES contexts. Each first with a depth
+    // buffer of the window's own, so the frame can be drawn straight into it (see
+    // gl::StartWindow); a display without one still gets GL through a frame buffer.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const bool egl = attempt >= 2;
+      const int depth = attempt % 2 == 0 ? 24 : 0;
+      SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
       SDL_GL_ResetAttributes();
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/render/texture.h"
 #include "screen_fixture.h"
 #include "tests/support/virtual_display.h"
+#include "window_pixels.h"
 
 void BuildRenderDemoScene();
 void BuildUiGalleryScene();
@@ -180,53 +182,126 @@ TEST_F(ScreenTest, GlFadedOutPicturesAreNotDrawn) {
   }
 }
 
+// World pictures repeat where their coordinates run past the picture's edge, and sample the
+// same texels as before where they stay within it (drawn there without wrapping, which a
+// software GPU pays dearly for on sides that are not powers of two).
+TEST_F(ScreenTest, GlWorldPicturesRepeatOnlyWhereTheirCoordinatesRunOver) {
+  if (!UseBackend("gl", 64, 64)) GTEST_SKIP() << "no OpenGL ES here";
+  auto pic = std::make_shared<Texture2D>(3, 1);
+  const Color texels[3] = {Color::Red(), Color::Green(), Color::Blue()};
+  for (int x = 0; x < 3; ++x) pic->SetPixel(x, 0, texels[x]);
+  pic->Apply();
+  // A 48 x 32 strip across u in [0, uMax] at rows y0..y0 + 32, facing the camera.
+  auto strip = [&](float y0, float uMax) {
+    auto v = [&](float x, float y, float u) { return RasterVertex{x, y, 1.f, Color::White(), u, 0.5f}; };
+    const RasterVertex a[3] = {v(0, y0, 0), v(48, y0, uMax), v(48, y0 + 32, uMax)};
+    const RasterVertex b[3] = {v(0, y0, 0), v(48, y0 + 32, uMax), v(0, y0 + 32, 0)};
+    render::gl::WorldTriangle(a, pic.get(), false);
+    render::gl::WorldTriangle(b, pic.get(), false);
+  };
+  render::BeginFrame(Color::Black());
+  render::gl::BeginWorld({0, 0, 64, 64}, Color::Black(), 0.25f);
+  strip(0, 1);
+  strip(32, 2);
+  render::gl::EndWorld();
+  render::EndFrame();
+  struct Probe { int x, y, texel; };
+  for (const Probe& p : {Probe{4, 16, 0}, Probe{20, 16, 1}, Probe{36, 16, 2}, Probe{4, 48, 0}, Probe{12, 48, 1}, Probe{20, 48, 2},
+                         Probe{28, 48, 0}, Probe{36, 48, 1}, Probe{44, 48, 2}, Probe{56, 16, -1}})
+    EXPECT_TRUE(Near(render::ReadPixel(p.x, p.y), p.texel < 0 ? Color::Black() : texels[p.texel])) << p.x << "," << p.y;
+}
+
+// Video moves to a virtual display for one test and back to what it was after it (tests
+// before and after in this process may run on the dummy driver).
+class OnDisplay {
+public:
+  explicit OnDisplay(const std::string& to)
+      : hadDisplay_(std::getenv("DISPLAY") != nullptr), hadDriver_(std::getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (hadDisplay_) display_ = std::getenv("DISPLAY");
+    if (hadDriver_) driver_ = std::getenv("SDL_VIDEODRIVER");
+    StopVideo();
+    setenv("DISPLAY", to.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+  ~OnDisplay() {
+    StopVideo();
+    if (hadDisplay_) setenv("DISPLAY", display_.c_str(), 1);
+    else unsetenv("DISPLAY");
+    if (hadDriver_) setenv("SDL_VIDEODRIVER", driver_.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+  }
+  OnDisplay(const OnDisplay&) = delete;
+  OnDisplay& operator=(const OnDisplay&) = delete;
+
+private:
+  static void StopVideo() {
+    render::Close();
+    for (int i = 0; i < 8 && SDL_WasInit(SDL_INIT_VIDEO); ++i) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::string display_, driver_;
+  bool hadDisplay_, hadDriver_;
+};
+
+// One frame: black with the top half of a 64 x 64 frame in `c`.
+void HalfFrame(Color c) {
+  auto tex = std::make_shared<Texture2D>(2, 2, c);
+  render::BeginFrame(Color::Black());
+  DrawRect(tex.get(), 0, 0, 64, 32);
+  render::EndFrame();
+}
+
+// A 64 x 64 GL window on a virtual display of its own.
+class GlWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!lb::test::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
+    x_.emplace();
+    ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    on_.emplace(x_->display());
+    ASSERT_TRUE(render::OpenWindow("frame", 64, 64));
+    if (std::string(render::BackendName()) != "gl") GTEST_SKIP() << "no OpenGL ES window here";
+  }
+  void TearDown() override {
+    on_.reset();  // the window goes before its display
+    x_.reset();
+  }
+  std::optional<lb::test::VirtualDisplay> x_;
+  std::optional<OnDisplay> on_;
+};
+
 // A window draws into its own buffer while it has the frame's size, and through a frame
 // buffer scaled between bars once resized; either way the finished frame reads back whole,
 // right way up.
-TEST(GlWindow, FrameReadsBackAtItsOwnSizeAndResized) {
-  if (!lb::test::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";
-  lb::test::VirtualDisplay x;
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  // Video moves to the virtual display for this test and back to what it was after it (tests
-  // before and after in this process may run on the dummy driver).
-  struct OnDisplay {
-    std::string display, driver;
-    bool hadDisplay, hadDriver;
-    static void StopVideo() {
-      render::Close();
-      for (int i = 0; i < 8 && SDL_WasInit(SDL_INIT_VIDEO); ++i) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    explicit OnDisplay(const std::string& to)
-        : hadDisplay(std::getenv("DISPLAY") != nullptr), hadDriver(std::getenv("SDL_VIDEODRIVER") != nullptr) {
-      if (hadDisplay) display = std::getenv("DISPLAY");
-      if (hadDriver) driver = std::getenv("SDL_VIDEODRIVER");
-      StopVideo();
-      setenv("DISPLAY", to.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-    ~OnDisplay() {
-      StopVideo();
-      if (hadDisplay) setenv("DISPLAY", display.c_str(), 1);
-      else unsetenv("DISPLAY");
-      if (hadDriver) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-      else unsetenv("SDL_VIDEODRIVER");
-    }
-  } onDisplay(x.display());
-  ASSERT_TRUE(render::OpenWindow("frame", 64, 64));
-  if (std::string(render::BackendName()) != "gl") GTEST_SKIP() << "no OpenGL ES window here";
-  auto frame = [](Color c) {
-    auto tex = std::make_shared<Texture2D>(2, 2, c);
-    render::BeginFrame(Color::Black());
-    DrawRect(tex.get(), 0, 0, 64, 32);  // the top half
-    render::EndFrame();
-  };
+TEST_F(GlWindow, FrameReadsBackAtItsOwnSizeAndResized) {
   struct Step { int w, h; Color c; bool direct; };
   for (const Step& step : {Step{64, 64, Color::Red(), true}, Step{128, 64, Color::Green(), false}, Step{64, 64, Color::Blue(), true}}) {
     SDL_SetWindowSize(render::NativeWindow(), step.w, step.h);
-    frame(step.c);
+    HalfFrame(step.c);
     EXPECT_EQ(render::gl::DrawsIntoWindow(), step.direct) << step.w;
     EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 10), step.c)) << step.w;
     EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 50), Color::Black())) << step.w;
+  }
+}
+
+// Presenting a frame waits for its pixels, so it is put off until the next frame begins: the
+// window then shows every finished frame, whole, one after the other, at its own size and
+// resized alike.
+TEST_F(GlWindow, TheWindowShowsEachFrameOnceTheNextBegins) {
+  auto shown = [](int px, int py) { return lb::test::ShownPixel(render::NativeWindow(), px, py); };
+  const Color colours[] = {Color::Red(), Color::Green(), Color::Blue(), Color::White()};
+  for (int w : {64, 128}) {
+    SDL_SetWindowSize(render::NativeWindow(), w, 64);
+    HalfFrame(colours[0]);
+    for (int i = 1; i < 4; ++i) {
+      auto tex = std::make_shared<Texture2D>(2, 2, colours[i]);
+      render::BeginFrame(Color::Black());
+      const int left = (w - 64) / 2;  // a wider window holds the frame between bars
+      EXPECT_TRUE(ScreenTest::Near(shown(left + 10, 10), colours[i - 1])) << w << " frame " << i;
+      EXPECT_TRUE(ScreenTest::Near(shown(left + 10, 50), Color::Black())) << w << " frame " << i;
+      DrawRect(tex.get(), 0, 0, 64, 32);
+      render::EndFrame();
+      EXPECT_TRUE(ScreenTest::Near(render::ReadPixel(10, 10), colours[i])) << w << " frame " << i;
+    }
   }
 }
 
