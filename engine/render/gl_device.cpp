@@ -94,8 +94,9 @@ struct State {
   Program programs[2];  // untextured, textured
   int programInUse = -1;
   GLuint vao = 0, vbo = 0, ibo = 0;
-  // Vertex and index storage is renewed once a frame and filled front to back, so no draw
-  // waits for the one before it and nothing is reallocated per batch.
+  // Vertex and index storage is filled front to back across frames and renewed only when
+  // full, so no draw waits for an earlier one and the driver need not hand over (and clear)
+  // fresh storage every frame.
   GLsizeiptr vboCap = 0, vboUsed = 0, iboCap = 0, iboUsed = 0;
   GLuint samplerNearestRepeat = 0, samplerNearestClamp = 0, samplerLinearClamp = 0;
   GLuint imageTex = 0;
@@ -261,11 +262,12 @@ void ApplyMode(Mode m) {
   else glEnable(GL_BLEND);
 }
 
-// Copies `bytes` into the frame's stretch of `buffer` and returns where they went; the
-// stretch is never written twice in a frame, so the copy need not wait for earlier draws.
+// Copies `bytes` into the next unused stretch of `buffer` and returns where they went; no
+// stretch is written twice before the storage is renewed, so the copy need not wait for
+// earlier draws.
 GLsizeiptr Append(GLenum target, GLsizeiptr& cap, GLsizeiptr& used, GLsizeiptr bytes, const std::function<void(void*)>& fill) {
   if (used + bytes > cap) {
-    cap = std::max<GLsizeiptr>({cap * 2, bytes, GLsizeiptr{1} << 20});
+    cap = std::max<GLsizeiptr>({cap, bytes, GLsizeiptr{1} << 20});
     glBufferData(target, cap, nullptr, GL_STREAM_DRAW);
     used = 0;
   }
@@ -567,10 +569,6 @@ void BeginFrame(Color clear) {
   glDisable(GL_SCISSOR_TEST);
   s.appliedMode = Mode::WorldOpaque;
   ApplyMode(Mode::Flat);
-  // Fresh storage for this frame's vertices; last frame's may still be read.
-  glBufferData(GL_ARRAY_BUFFER, s.vboCap, nullptr, GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, s.iboCap, nullptr, GL_STREAM_DRAW);
-  s.vboUsed = s.iboUsed = 0;
   // The depth buffer is cleared by the world that needs it.
   glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
