@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
-  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libx11-dev
   libsndfile1-dev libfftw3-dev libsamplerate0-dev libsoxr-dev libsimdjson-dev
   nlohmann-json3-dev libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libexpat1-dev libsqlite3-dev libsodium-dev

@@ -11,6 +11,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/render/display_link.h"
 #include "engine/input/event_system.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/texture.h"
@@ -94,6 +95,7 @@ bool StartVideo() {
     return false;
   }
   g.videoStarted = true;
+  WatchDisplayConnection();
   return true;
 }
 

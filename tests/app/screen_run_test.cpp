@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <csignal>
 #include <cstring>
@@ -122,6 +125,32 @@ TEST_F(ScreenFixtures, OpensInARealWindowAndTakesThePictureFromIt) {
   EXPECT_LT(t->width(), 1080);
   EXPECT_NEAR(static_cast<float>(t->height()) / static_cast<float>(t->width()), 16.f / 9.f, 0.01f);
   EXPECT_GE(Near(*t, {{-440, 880}, {80, 70}, kHeart, 0}), 150);
+}
+
+// The display going away under a running window (its server stops) ends the game with a
+// line saying so and exit code 1, not a crash in the program's teardown.
+TEST_F(ScreenFixtures, TheGameEndsCleanlyWhenItsDisplayGoesAway) {
+  if (!lb::test::VirtualDisplay::Installed())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package): the window mode is not tested";
+  std::optional<lb::test::VirtualDisplay> x;
+  x.emplace();
+  ASSERT_FALSE(x->display().empty()) << "Xvfb did not start";
+  const auto code = dir.path() / "code.txt";
+  const std::string cmd = "(DISPLAY=" + x->display() + " SDL_VIDEODRIVER=x11 LANEBEAT_FPS=1 " + LB_BINARY_DIR + "/bin/lanebeat screen home --content-dir " +
+                          LB_BINARY_DIR + "/content >" + (dir.path() / "out.txt").string() + " 2>&1; echo $? >" + code.string() + ") &";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // Frames are counted once the window has run five seconds.
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) ::usleep(50000);
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return Output().find("frames a second") != std::string::npos; })) << Output();
+  x.reset();
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(code) && std::filesystem::file_size(code) > 0; })) << Output();
+  int exitCode = -1;
+  std::ifstream(code) >> exitCode;
+  EXPECT_EQ(exitCode, 1) << Output();
+  EXPECT_NE(Output().find("the connection to the display is lost"), std::string::npos) << Output();
 }
 
 }  // namespace
