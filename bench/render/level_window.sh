@@ -6,26 +6,11 @@
 set -euo pipefail
 game=${1:-build/bin/lanebeat}
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (Debian: xvfb)" >&2; exit 1; }
-tck=$(getconf CLK_TCK)
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+source "$(dirname "$0")/level_window_lib.sh"
 log=$(mktemp)
-fd=$(mktemp -u)
-mkfifo "$fd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd" 2>/dev/null &
-xpid=$!
-read -r display <"$fd"
-rm -f "$fd"
-trap 'kill $xpid 2>/dev/null; rm -f "$log"' EXIT
-DISPLAY=":$display" LANEBEAT_FPS=1 SDL_AUDIODRIVER=dummy "$game" screen level-visuals >"$log" 2>&1 &
-gpid=$!
-sleep 10
-g0=$(cpu_of $gpid); x0=$(cpu_of $xpid)
-sleep 20
-g1=$(cpu_of $gpid); x1=$(cpu_of $xpid)
-kill $gpid; wait $gpid 2>/dev/null || true
-renderer=$(grep -o "frames a second ([a-z]*" "$log" | tail -1 | sed 's/.*(//')
-fps=$(grep -o "[0-9.]* frames a second" "$log" | tail -4 | awk '{s += $1; n++} END {if (n) printf "%.1f", s / n}')
-echo "window 540x960 ($renderer): ${fps:-?} frames a second, game $(( (g1 - g0) * 100 / tck / 20 ))% CPU, X server $(( (x1 - x0) * 100 / tck / 20 ))% CPU"
+trap 'rm -f "$log"' EXIT
+level_window "$log" 10 20 "$game" ""
+echo "window 540x960 ($renderer): ${fps:-?} frames a second, game ${game_pct}% CPU, X server ${x_pct}% CPU"
 run() { /usr/bin/time -f "%e %U %S" env SDL_AUDIODRIVER=dummy "$game" screen level-visuals --screenshot "$log.png" --settle "$1" 2>&1 >/dev/null | tail -1; }
 a=($(run 30)); b=($(run 330))
 rm -f "$log.png"
