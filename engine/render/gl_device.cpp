@@ -500,14 +500,12 @@ bool StartWindow(SDL_Window* window, int w, int h, std::string& why) {
   // Drawing straight into the window's own buffer spares a full-frame copy each frame. Its
   // pixels are undefined once presented, but presenting waits for the next frame, so until
   // then screenshots and pixel reads still find the finished frame there.
-  {
-    GLint red = 0, depth = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
-    s.directCapable = red >= 8 && depth >= 24;
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-  }
+  GLint red = 0, depth = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+  s.directCapable = red >= 8 && depth >= 24;
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   return true;
 }
 
@@ -695,7 +693,6 @@ void EndFrame() {
   glFlush();
   s.swapPending = true;
 }
-
 
 SDL_Surface* ReadFrame() {
   if (!s.active) return nullptr;
