@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -114,6 +115,7 @@ struct State {
   GLuint batchTex = 0, batchSampler = 0;
   bool batchPlain = true;  // every draw so far was plain colour
   bool batchInside = true;  // every texture coordinate so far lies within [0, 1]
+  float batchPlainArea = 0.f;  // frame pixels covered by its plain draws
   Mode batchMode = Mode::Flat;
   Mode appliedMode = Mode::Flat;
   float nearPlane = 0.f;
@@ -286,6 +288,7 @@ void ResetBatch() {
   s.batchTex = 0;
   s.batchPlain = true;
   s.batchInside = true;
+  s.batchPlainArea = 0.f;
 }
 
 void Flush() {
@@ -393,13 +396,20 @@ const AtlasSpot* SpotOf(const Texture2D* t) {
 }
 
 // Joins the batch, or starts a new one when the mode or the texture changes.
-void Use(GLuint tex, GLuint sampler, Mode mode, bool plain) {
+// Plain colour shares the atlas with pictures, so it would be drawn through the textured
+// shader; a plain draw this large (frame pixels) is worth a draw call of its own, drawn at
+// about half the cost a pixel.
+constexpr float kPlainBatchArea = 8192.f;
+
+void Use(GLuint tex, GLuint sampler, Mode mode, bool plain, float area = 0.f) {
   bool sameTexture = s.batchTex == 0 || (s.batchTex == tex && s.batchSampler == sampler);
-  if (mode != s.batchMode || !sameTexture) Flush();
+  const bool split = !s.indices.empty() && plain != s.batchPlain && (plain ? area : s.batchPlainArea) >= kPlainBatchArea;
+  if (mode != s.batchMode || !sameTexture || split) Flush();
   s.batchMode = mode;
   s.batchTex = tex;
   s.batchSampler = sampler;
   s.batchPlain = s.batchPlain && plain;
+  if (plain) s.batchPlainArea += area;
 }
 
 void ApplyClip() {
@@ -584,7 +594,15 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
   const AtlasSpot* spot = FitsAtlas(t) ? SpotOf(t) : nullptr;
   GLuint id = spot ? s.atlasTex : TextureOf(t);
   if (!id) return;
-  Use(id, spot || t->filterMode != FilterMode::Point ? s.samplerLinearClamp : s.samplerNearestClamp, Mode::Flat, plain);
+  float area = 0.f;
+  if (plain) {
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const auto at = [&](size_t k) { int j = indices[i + k]; return j >= 0 && static_cast<size_t>(j) < vertices.size() ? vertices[static_cast<size_t>(j)] : DrawVertex{}; };
+      const DrawVertex a = at(0), b = at(1), c = at(2);
+      area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+  }
+  Use(id, spot || t->filterMode != FilterMode::Point ? s.samplerLinearClamp : s.samplerNearestClamp, Mode::Flat, plain, area);
   auto base = static_cast<uint32_t>(s.vertices.size());
   for (const DrawVertex& v : vertices) {
     float u = v.u, w = v.v;

@@ -20,6 +20,8 @@ public:
   void Clear() { batches_.clear(); }
   // A quad from corner points in order lower-left, upper-left, upper-right, lower-right.
   void AddQuad(const Texture2D* tex, const Vector2 pos[4], const Vector2 uv[4], Color c);
+  // The same with a colour per corner, blended across the quad (gradients without a texture).
+  void AddQuad(const Texture2D* tex, const Vector2 pos[4], const Vector2 uv[4], const Color colors[4]);
   void AddPolygon(const Texture2D* tex, const std::vector<Vector2>& pos, const std::vector<Vector2>& uv, Color c);
   std::vector<Batch>& batches() { return batches_; }
 

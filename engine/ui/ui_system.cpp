@@ -435,9 +435,14 @@ VertexHelper::Batch& VertexHelper::For(const Texture2D* tex) {
 }
 
 void VertexHelper::AddQuad(const Texture2D* tex, const Vector2 pos[4], const Vector2 uv[4], Color c) {
+  const Color colors[4] = {c, c, c, c};
+  AddQuad(tex, pos, uv, colors);
+}
+
+void VertexHelper::AddQuad(const Texture2D* tex, const Vector2 pos[4], const Vector2 uv[4], const Color colors[4]) {
   Batch& b = For(tex);
   int base = static_cast<int>(b.vertices.size());
-  for (int i = 0; i < 4; ++i) b.vertices.push_back({pos[i].x, pos[i].y, c, uv[i].x, uv[i].y});
+  for (int i = 0; i < 4; ++i) b.vertices.push_back({pos[i].x, pos[i].y, colors[i], uv[i].x, uv[i].y});
   for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
 }
 
