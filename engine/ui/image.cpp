@@ -1,6 +1,7 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/canvas.h"
 
@@ -189,6 +190,51 @@ bool Image::HitTest(Vector2 local) const {
   const Texture2D& tex = *sp->texture();
   Color px = tex.GetPixel(static_cast<int>(t.x * static_cast<float>(tex.width())), static_cast<int>(t.y * static_cast<float>(tex.height())));
   return px.a >= alphaHitTestMinimumThreshold;
+}
+
+std::vector<std::pair<float, Color>> VerticalGradient::Stops() const {
+  std::vector<std::pair<float, Color>> all, out;
+  if (rows.empty()) return out;
+  const float n = static_cast<float>(rows.size());
+  all.emplace_back(0.f, rows.front());
+  for (size_t y = 0; y < rows.size(); ++y) all.emplace_back((static_cast<float>(y) + 0.5f) / n, rows[y]);
+  all.emplace_back(1.f, rows.back());
+  auto close = [](Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.5f / 255.f && std::fabs(a.g - b.g) < 0.5f / 255.f && std::fabs(a.b - b.b) < 0.5f / 255.f && std::fabs(a.a - b.a) < 0.5f / 255.f;
+  };
+  // Each band runs as far as it can while every row it passes stays within the tolerance.
+  out.push_back(all.front());
+  size_t from = 0;
+  for (size_t to = 2; to < all.size(); ++to) {
+    bool fits = true;
+    for (size_t k = from + 1; k < to && fits; ++k) {
+      const float f = (all[k].first - all[from].first) / (all[to].first - all[from].first);
+      fits = close(Color::Lerp(all[from].second, all[to].second, f), all[k].second);
+    }
+    if (!fits) {
+      from = to - 1;
+      out.push_back(all[from]);
+    }
+  }
+  out.push_back(all.back());
+  return out;
+}
+
+void VerticalGradient::Populate(VertexHelper& vh, float) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  const Rect r = rt->rect();
+  const std::vector<std::pair<float, Color>> stops = Stops();
+  for (size_t i = 0; i + 1 < stops.size(); ++i) {
+    const float yTop = r.y + r.height * (1 - stops[i].first), yBottom = r.y + r.height * (1 - stops[i + 1].first);
+    if (yTop <= yBottom) continue;
+    const Color top = stops[i].second * color, bottom = stops[i + 1].second * color;
+    if (top.a <= 0.f && bottom.a <= 0.f) continue;
+    const Vector2 pos[4] = {{r.x, yBottom}, {r.x, yTop}, {r.x + r.width, yTop}, {r.x + r.width, yBottom}};
+    const Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const Color colors[4] = {bottom, top, top, bottom};
+    vh.AddQuad(nullptr, pos, uv, colors);
+  }
 }
 
 void RawImage::Populate(VertexHelper& vh, float) {

@@ -2,6 +2,8 @@
 // Pictures on a canvas: sprites (plain, nine-sliced, or filled like a progress bar or a
 // clock hand) and raw textures.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
@@ -34,6 +36,19 @@ public:
   float preferredWidth() const override;
   float preferredHeight() const override;
   float pixelsPerUnit() const;
+};
+
+// A picture one texel wide stretched down its rectangle (a shade, a fade), drawn as bands of
+// corner colours instead of a filtered texture: the same pixels within half a step of 8 bits,
+// and plain colour costs a software GPU about half of what sampling a picture does.
+class VerticalGradient : public Graphic {
+public:
+  std::vector<Color> rows;  // top first, as the picture's texels
+  void Populate(VertexHelper& vh, float pixelScale) override;
+  // Where the bands meet, from the top (0) to the bottom (1), with their colours: the rows'
+  // centres, the first and last held to the edges, leaving out rows the bands already pass
+  // within half a step of 8 bits.
+  std::vector<std::pair<float, Color>> Stops() const;
 };
 
 class RawImage : public Graphic {

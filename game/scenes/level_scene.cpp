@@ -410,65 +410,25 @@ private:
 
 // A shade down from the top edge behind the lives, the star bar and the pause button, in the
 // night colour of the sky: the glow and ring at the end of the track pass under it, so the
-// display reads clearly over them. It is drawn as bands of corner colours, not a stretched
-// picture: a software GPU fills plain colour at about half the cost of a filtered texture,
-// and this shade covers a fifth of the screen.
-class HudShadeRamp : public lb::Graphic {
-public:
-  static constexpr int kRows = 64;
-  // The shade's colour `t` of the way down (0 at the top), kept to 8 bits a channel like
-  // the picture it once was.
-  static Color At(float t) {
-    const float a = t < 0.45f ? 0.82f : 0.82f * (1 - (t - 0.45f) / 0.55f) * (1 - (t - 0.45f) / 0.55f);
-    auto q = [](float v) { return std::floor(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f) / 255.f; };
-    return {q(0.06f), q(0.03f), q(0.16f), q(a)};
-  }
-
-  void Populate(lb::VertexHelper& vh, float) override {
-    lb::RectTransform* rt = rectTransform();
-    if (!rt) return;
-    const lb::Rect r = rt->rect();
-    // The profile a filtered 64-row picture gives: its rows' values at their centres, the
-    // first and last held to the edges. Stops are kept only where leaving one out would move
-    // some row by half a step of 8 bits or more, so the bands are few and the pixels the same.
-    std::vector<std::pair<float, Color>> rows{{0.f, At(0)}};
-    for (int y = 0; y < kRows; ++y) rows.push_back({(static_cast<float>(y) + 0.5f) / kRows, At(static_cast<float>(y) / (kRows - 1))});
-    rows.push_back({1.f, At(1)});
-    std::vector<std::pair<float, Color>> stops{rows.front()};
-    size_t from = 0;
-    for (size_t to = 2; to < rows.size(); ++to) {
-      bool fits = true;
-      for (size_t k = from + 1; k < to && fits; ++k) {
-        const float f = (rows[k].first - rows[from].first) / (rows[to].first - rows[from].first);
-        fits = std::fabs(rows[from].second.a + (rows[to].second.a - rows[from].second.a) * f - rows[k].second.a) < 0.5f / 255.f;
-      }
-      if (!fits) {
-        from = to - 1;
-        stops.push_back(rows[from]);
-      }
-    }
-    stops.push_back(rows.back());
-    const Color tint = color;
-    for (size_t i = 0; i + 1 < stops.size(); ++i) {
-      const float yTop = r.y + r.height * (1 - stops[i].first), yBottom = r.y + r.height * (1 - stops[i + 1].first);
-      const Color top = stops[i].second * tint, bottom = stops[i + 1].second * tint;
-      if (top.a <= 0.f && bottom.a <= 0.f) continue;
-      const lb::Vector2 pos[4] = {{r.x, yBottom}, {r.x, yTop}, {r.x + r.width, yTop}, {r.x + r.width, yBottom}};
-      const lb::Vector2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-      const Color colors[4] = {bottom, top, top, bottom};
-      vh.AddQuad(nullptr, pos, uv, colors);
-    }
-  }
-};
-
+// display reads clearly over them. Drawn as a gradient of 64 rows, not a stretched picture:
+// it covers a fifth of the screen, and plain colour is cheaper to fill.
 void HudShade(Transform* canvas) {
+  constexpr int kRows = 64;
+  auto q = [](float v) { return std::floor(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f) / 255.f; };  // 8 bits, as a picture
+  std::vector<Color> rows;
+  for (int y = 0; y < kRows; ++y) {
+    const float t = static_cast<float>(y) / (kRows - 1);  // 0 at the top
+    const float a = t < 0.45f ? 0.82f : 0.82f * (1 - (t - 0.45f) / 0.55f) * (1 - (t - 0.45f) / 0.55f);
+    rows.push_back({q(0.06f), q(0.03f), q(0.16f), q(a)});
+  }
   GameObject* go = GameObject::CreateUI("HudShade", canvas);
   auto* rt = go->rectTransform();
   rt->SetAnchors({0, 1}, {1, 1});
   rt->SetPivot({0.5f, 1});
   rt->SetAnchoredPosition({0, 0});
   rt->SetSizeDelta({0, 420});
-  auto* shade = go->AddComponent<HudShadeRamp>();
+  auto* shade = go->AddComponent<lb::VerticalGradient>();
+  shade->rows = std::move(rows);
   shade->raycastTarget = false;
   shade->SetEnabled(gWithArt);
 }

@@ -150,6 +150,27 @@ TEST_F(ScreenTest, GlSmallPicturesAndPlainColourShareOneDrawCall) {
   }
 }
 
+// A large plain area between pictures goes in a draw call of its own, filled without
+// sampling; small ones stay in the pictures' call.
+TEST_F(ScreenTest, GlLargePlainColourGetsADrawCallOfItsOwn) {
+  if (!UseBackend("gl", 256, 256)) GTEST_SKIP() << "no OpenGL ES here";
+  auto red = std::make_shared<Texture2D>(8, 8, Color::Red());
+  struct Case { float plainSide; int calls; };
+  for (Case c : {Case{32, 1}, Case{128, 3}}) {
+    render::BeginFrame(Color::Black());
+    DrawRect(red.get(), 0, 0, 64, 64);
+    DrawRect(nullptr, 64, 64, c.plainSide, c.plainSide);
+    DrawRect(nullptr, 0, 200, 16, 16);  // a small plain one joins the large one's call
+    DrawRect(red.get(), 200, 0, 32, 32);
+    render::EndFrame();
+    EXPECT_EQ(render::LastFrameStats().drawCalls, c.calls) << c.plainSide;
+    EXPECT_TRUE(Near(render::ReadPixel(32, 32), Color::Red())) << c.plainSide;
+    EXPECT_TRUE(Near(render::ReadPixel(80, 80), Color::White())) << c.plainSide;
+    EXPECT_TRUE(Near(render::ReadPixel(8, 208), Color::White())) << c.plainSide;
+    EXPECT_TRUE(Near(render::ReadPixel(216, 16), Color::Red())) << c.plainSide;
+  }
+}
+
 TEST_F(ScreenTest, GlPicturesStayRightWhenTheSharedTextureStartsOver) {
   if (!UseBackend("gl", 256, 256)) GTEST_SKIP() << "no OpenGL ES here";
   // Far more pictures in one frame than the shared texture holds: each still shows its own

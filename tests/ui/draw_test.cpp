@@ -238,3 +238,61 @@ TEST_F(UITest, ShadowAndOutlineDrawBeneathTheGraphic) {
 
 }  // namespace
 }  // namespace lb::testing
+
+#include <random>
+
+namespace lb::testing {
+namespace {
+
+// A gradient draws what the same rows stretched as a filtered picture draw, every row of
+// pixels within a step or two of 8 bits, whatever the rows hold.
+TEST_F(UITest, VerticalGradientDrawsLikeItsRowsStretchedAsAPicture) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0.f, 1.f);
+  auto q = [](float v) { return std::floor(v * 255.f + 0.5f) / 255.f; };
+  std::vector<std::vector<Color>> profiles;
+  std::vector<Color> fall;  // flat, then falling away like a shade
+  for (int y = 0; y < 64; ++y) {
+    const float t = static_cast<float>(y) / 63.f, s = std::max(0.f, (t - 0.45f) / 0.55f);
+    fall.push_back({q(0.9f), q(0.6f), q(0.3f), q(0.82f * (1 - s) * (1 - s))});
+  }
+  profiles.push_back(fall);
+  for (int n : {2, 9, 40}) {
+    std::vector<Color> rows;
+    for (int y = 0; y < n; ++y) rows.push_back({q(unit(rng)), q(unit(rng)), q(unit(rng)), q(unit(rng))});
+    profiles.push_back(rows);
+  }
+  for (const auto& rows : profiles) {
+    auto tex = std::make_shared<Texture2D>(1, static_cast<int>(rows.size()));
+    for (size_t y = 0; y < rows.size(); ++y) tex->SetPixel(0, static_cast<int>(y), rows[y]);
+    tex->Apply();
+    Image* picture = Box("picture", {-150, 0}, {200, 600}, Color::White());
+    picture->sprite = Sprite::Create(tex);
+    GameObject* go = GameObject::CreateUI("gradient", root());
+    go->rectTransform()->SetAnchoredPosition({150, 0});
+    go->rectTransform()->SetSizeDelta({200, 600});
+    auto* gradient = go->AddComponent<VerticalGradient>();
+    gradient->rows = rows;
+    Frames(1);
+    float worst = 0;
+    for (int y = height_ / 2 - 290; y < height_ / 2 + 290; ++y) {
+      const Color a = Pixel(width_ / 2 - 150, y), b = Pixel(width_ / 2 + 150, y);
+      worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+    }
+    EXPECT_LE(worst, 2.5f / 255.f) << rows.size() << " rows";
+    DestroyImmediate(picture->gameObject());
+    DestroyImmediate(go);
+  }
+}
+
+// Rows on a straight run add no band.
+TEST(VerticalGradient, StraightRunsMergeIntoOneBand) {
+  VerticalGradient g;
+  for (int y = 0; y < 64; ++y) g.rows.push_back({1, 1, 1, static_cast<float>(y * 4) / 255.f});
+  EXPECT_EQ(g.Stops().size(), 4u);  // both edges and the first and last rows' centres
+  g.rows.assign(64, Color{0.2f, 0.4f, 0.6f, 0.8f});
+  EXPECT_LE(g.Stops().size(), 3u);
+}
+
+}  // namespace
+}  // namespace lb::testing
