@@ -27,13 +27,16 @@ struct GpuVertex {
   float u, v;
 };
 
-const char* kVertexShader = R"(#version 300 es
+// COLOUR is "flat" for batches whose every triangle has one colour: a software GPU then sets
+// the colour once a triangle instead of working it out for every pixel (about a twentieth of
+// a level frame).
+const char* kVertexShader = R"(
 uniform vec2 uFrame;   // frame size in pixels
 uniform float uNear2;  // twice the near plane in the world, 0 for flat drawing
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
-out vec4 vColor;
+COLOUR out vec4 vColor;
 out vec2 vUv;
 void main() {
   vec2 ndc = vec2(aPos.x / uFrame.x * 2.0 - 1.0, 1.0 - aPos.y / uFrame.y * 2.0);
@@ -51,7 +54,7 @@ void main() {
 const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D uTex;
-in vec4 vColor;
+COLOUR in vec4 vColor;
 in vec2 vUv;
 out vec4 oColor;
 void main() {
@@ -92,7 +95,7 @@ struct State {
   // pixels, so it is put off until the next frame's drawing starts and the game's own update
   // runs meanwhile.
   bool swapPending = false;
-  Program programs[2];  // untextured, textured
+  Program programs[4];  // untextured, textured; then the same with one colour a triangle
   int programInUse = -1;
   GLuint vao = 0, vbo = 0, ibo = 0;
   // Vertex and index storage is filled front to back across frames and renewed only when
@@ -114,6 +117,7 @@ struct State {
   std::vector<uint32_t> indices;
   GLuint batchTex = 0, batchSampler = 0;
   bool batchPlain = true;  // every draw so far was plain colour
+  bool batchFlat = true;   // every triangle so far has one colour at all three corners
   bool batchInside = true;  // every texture coordinate so far lies within [0, 1]
   float batchPlainArea = 0.f;  // frame pixels covered by its plain draws
   Mode batchMode = Mode::Flat;
@@ -144,11 +148,10 @@ GLuint Compile(GLenum type, const char* prelude, const char* src, std::string& w
   return sh;
 }
 
-bool Link(Program& p, bool textured, int w, int h, std::string& why) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, "", kVertexShader, why);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, textured ? "#version 300 es\n#define TEXTURED 1\n" : "#version 300 es\n#define TEXTURED 0\n",
-                           kFragmentShader, why)
-                 : 0;
+bool Link(Program& p, bool textured, bool flatColour, int w, int h, std::string& why) {
+  const std::string prelude = std::string("#version 300 es\n#define COLOUR") + (flatColour ? " flat\n" : "\n");
+  GLuint vs = Compile(GL_VERTEX_SHADER, prelude.c_str(), kVertexShader, why);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, (prelude + (textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n")).c_str(), kFragmentShader, why) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return false;
@@ -187,8 +190,9 @@ GLuint MakeSampler(GLint filter, GLint wrap) {
 
 // Everything that does not depend on how the context was made.
 bool Setup(int w, int h, std::string& why) {
-  if (!Link(s.programs[0], false, w, h, why) || !Link(s.programs[1], true, w, h, why)) return false;
-  s.programInUse = 1;
+  for (int i = 0; i < 4; ++i)
+    if (!Link(s.programs[i], i % 2 == 1, i >= 2, w, h, why)) return false;
+  s.programInUse = 3;  // the last one linked is in use
 
   glGenVertexArrays(1, &s.vao);
   glBindVertexArray(s.vao);
@@ -287,6 +291,7 @@ void ResetBatch() {
   s.indices.clear();
   s.batchTex = 0;
   s.batchPlain = true;
+  s.batchFlat = true;
   s.batchInside = true;
   s.batchPlainArea = 0.f;
 }
@@ -297,7 +302,7 @@ void Flush() {
     return;
   }
   ApplyMode(s.batchMode);
-  UseProgram(s.batchPlain ? 0 : 1);
+  UseProgram((s.batchPlain ? 0 : 1) + (s.batchFlat ? 2 : 0));
   if (!s.batchPlain) {
     glBindTexture(GL_TEXTURE_2D, s.batchTex);
     // Wrapping is dear on a software GPU (for a picture whose sides are not powers of two
@@ -619,6 +624,8 @@ void Draw(const Texture2D* texture, std::span<const DrawVertex> vertices, std::s
       if (indices[i + k] < 0 || static_cast<size_t>(indices[i + k]) >= vertices.size()) ok = false;
     if (!ok) continue;  // a broken triangle is skipped, not drawn from stray memory
     for (int k = 0; k < 3; ++k) s.indices.push_back(base + static_cast<uint32_t>(indices[i + k]));
+    const Color& c0 = vertices[static_cast<size_t>(indices[i])].color;
+    s.batchFlat = s.batchFlat && c0 == vertices[static_cast<size_t>(indices[i + 1])].color && c0 == vertices[static_cast<size_t>(indices[i + 2])].color;
   }
 }
 
@@ -680,6 +687,7 @@ void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool trans
   GLuint id = TextureOf(t);
   if (!id) return;
   Use(id, s.samplerNearestRepeat, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque, t == Texture2D::White().get());
+  s.batchFlat = s.batchFlat && v[0].c == v[1].c && v[0].c == v[2].c;
   auto base = static_cast<uint32_t>(s.vertices.size());
   for (int k = 0; k < 3; ++k) {
     float w = 1.f / v[k].q;

@@ -171,6 +171,26 @@ TEST_F(ScreenTest, GlLargePlainColourGetsADrawCallOfItsOwn) {
   }
 }
 
+// One-colour triangles take the cheaper shader that sets the colour once a triangle; a
+// batch holding a gradient anywhere keeps the colour blended across every triangle.
+TEST_F(ScreenTest, GlGradientsStayBlendedBesideOneColourTriangles) {
+  if (!UseBackend("gl", 256, 256)) GTEST_SKIP() << "no OpenGL ES here";
+  auto pic = std::make_shared<Texture2D>(8, 8, Color::White());
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  for (const Texture2D* tex : {static_cast<const Texture2D*>(nullptr), static_cast<const Texture2D*>(pic.get())}) {
+    render::BeginFrame(Color::Black());
+    DrawVertex flat[4] = {{0, 0, Color::Red(), 0, 0}, {64, 0, Color::Red(), 1, 0}, {64, 64, Color::Red(), 1, 1}, {0, 64, Color::Red(), 0, 1}};
+    render::Draw(tex, flat, idx);
+    // Black on the left, green on the right.
+    DrawVertex ramp[4] = {{100, 0, Color::Black(), 0, 0}, {228, 0, Color::Green(), 1, 0}, {228, 64, Color::Green(), 1, 1}, {100, 64, Color::Black(), 0, 1}};
+    render::Draw(tex, ramp, idx);
+    render::EndFrame();
+    EXPECT_TRUE(Near(render::ReadPixel(32, 32), Color::Red())) << (tex ? "picture" : "plain");
+    EXPECT_TRUE(Near(render::ReadPixel(164, 10), Color{0, 0.5f, 0, 1}, 0.05f)) << (tex ? "picture" : "plain");
+    EXPECT_TRUE(Near(render::ReadPixel(164, 54), Color{0, 0.5f, 0, 1}, 0.05f)) << (tex ? "picture" : "plain");
+  }
+}
+
 TEST_F(ScreenTest, GlPicturesStayRightWhenTheSharedTextureStartsOver) {
   if (!UseBackend("gl", 256, 256)) GTEST_SKIP() << "no OpenGL ES here";
   // Far more pictures in one frame than the shared texture holds: each still shows its own
