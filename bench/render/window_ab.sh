@@ -4,6 +4,8 @@
 # machine's speed drifts within minutes, so builds run one after the other are hard to
 # compare; run at once, two identical builds agree within about 6 %.
 # Usage: bash bench/render/window_ab.sh OLD_LANEBEAT NEW_LANEBEAT [ROUNDS] [VAR=VALUE ...]
+# The two core sets are CORES_A and CORES_B (0,1 and 2,3 unless set), so a comparison can
+# keep clear of other work on the machine.
 set -euo pipefail
 old=$1; new=$2; rounds=${3:-4}; shift $(( $# < 3 ? $# : 3 ))
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (Debian: xvfb)" >&2; exit 1; }
@@ -21,7 +23,7 @@ one() {
 }
 vars=("$@")
 for r in $(seq "$rounds"); do
-  if (( r % 2 )); then a=0,1; b=2,3; else a=2,3; b=0,1; fi
+  if (( r % 2 )); then a=${CORES_A:-0,1}; b=${CORES_B:-2,3}; else a=${CORES_B:-2,3}; b=${CORES_A:-0,1}; fi
   one "$old" $a old "${vars[@]}" & one "$new" $b new "${vars[@]}" &
   wait
   echo "round $r: old $(cat "$work/old") | new $(cat "$work/new")"
