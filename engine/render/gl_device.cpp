@@ -400,12 +400,13 @@ const AtlasSpot* SpotOf(const Texture2D* t) {
   return &(s.spots[t] = spot);
 }
 
-// Joins the batch, or starts a new one when the mode or the texture changes.
 // Plain colour shares the atlas with pictures, so it would be drawn through the textured
 // shader; a plain draw this large (frame pixels) is worth a draw call of its own, drawn at
 // about half the cost a pixel.
 constexpr float kPlainBatchArea = 8192.f;
 
+// Joins the batch, or starts a new one when the mode or the texture changes, or when a large
+// plain draw (`area` frame pixels) and pictures would share it.
 void Use(GLuint tex, GLuint sampler, Mode mode, bool plain, float area = 0.f) {
   bool sameTexture = s.batchTex == 0 || (s.batchTex == tex && s.batchSampler == sampler);
   const bool split = !s.indices.empty() && plain != s.batchPlain && (plain ? area : s.batchPlainArea) >= kPlainBatchArea;
