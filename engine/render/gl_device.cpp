@@ -66,7 +66,8 @@ void main() {
 }
 )";
 
-enum class Mode { Flat, WorldOpaque, WorldTranslucent };
+// Behind*: the layer behind the world, in perspective like it but with no depth.
+enum class Mode { Flat, WorldOpaque, WorldTranslucent, BehindOpaque, BehindTranslucent };
 
 struct GpuTexture { GLuint id = 0; uint64_t revision = 0; };
 
@@ -255,16 +256,11 @@ void UseProgram(int which) {
 void ApplyMode(Mode m) {
   if (m == s.appliedMode) return;
   s.appliedMode = m;
-  if (m == Mode::Flat) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_BLEND);
-    return;
-  }
-  glEnable(GL_DEPTH_TEST);
+  if (m == Mode::WorldOpaque || m == Mode::WorldTranslucent) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
   // Opaque surfaces fill the depth buffer; translucent ones only test against it.
-  glDepthMask(m == Mode::WorldOpaque ? GL_TRUE : GL_FALSE);
-  if (m == Mode::WorldOpaque) glDisable(GL_BLEND);
+  glDepthMask(m == Mode::WorldTranslucent ? GL_FALSE : GL_TRUE);
+  if (m == Mode::WorldOpaque || m == Mode::BehindOpaque) glDisable(GL_BLEND);
   else glEnable(GL_BLEND);
 }
 
@@ -682,12 +678,14 @@ void BeginWorld(RectInt viewport, std::optional<Color> background, float nearPla
   ApplyClip();
 }
 
-void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent) {
+namespace {
+void AddWorldTriangle(const RasterVertex v[3], const Texture2D* texture, Mode mode) {
+  const bool translucent = mode == Mode::WorldTranslucent || mode == Mode::BehindTranslucent;
   if (translucent && v[0].c.a <= 0.f && v[1].c.a <= 0.f && v[2].c.a <= 0.f) return;
   const Texture2D* t = texture ? texture : Texture2D::White().get();
   GLuint id = TextureOf(t);
   if (!id) return;
-  Use(id, s.samplerNearestRepeat, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque, t == Texture2D::White().get());
+  Use(id, s.samplerNearestRepeat, mode, t == Texture2D::White().get());
   s.batchFlat = s.batchFlat && v[0].c == v[1].c && v[0].c == v[2].c;
   auto base = static_cast<uint32_t>(s.vertices.size());
   for (int k = 0; k < 3; ++k) {
@@ -697,6 +695,15 @@ void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool trans
     s.vertices.push_back({v[k].x, v[k].y, w, v[k].c.r, v[k].c.g, v[k].c.b, v[k].c.a, u, vv});
     s.indices.push_back(base + static_cast<uint32_t>(k));
   }
+}
+}  // namespace
+
+void BehindTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent) {
+  AddWorldTriangle(v, texture, translucent ? Mode::BehindTranslucent : Mode::BehindOpaque);
+}
+
+void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent) {
+  AddWorldTriangle(v, texture, translucent ? Mode::WorldTranslucent : Mode::WorldOpaque);
 }
 
 void EndWorld() {

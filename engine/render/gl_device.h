@@ -31,6 +31,9 @@ void DrawImage(const uint8_t* rgba, int w, int h, RectInt region, bool opaque);
 // against a depth buffer cleared at BeginWorld; `nearPlane` maps view depth onto it.
 void BeginWorld(RectInt viewport, std::optional<Color> background, float nearPlane);
 void WorldTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent);
+// The layer behind the whole world, before its own triangles: painted in the order given,
+// with no depth test and no depth of its own.
+void BehindTriangle(const RasterVertex v[3], const Texture2D* texture, bool translucent);
 void EndWorld();
 // In a window the finished frame goes to the rasteriser and is presented when the next frame
 // begins (or the device stops), so the game's next update runs while its pixels are filled.

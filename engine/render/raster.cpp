@@ -33,6 +33,11 @@ void DepthRaster::Begin(int width, int height, RectInt vp, Color fill) {
   }
 }
 
+void DepthRaster::ClearDepth() {
+  for (int y = viewport_.y; y < viewport_.y + viewport_.height; ++y)
+    std::fill_n(depth_.begin() + static_cast<ptrdiff_t>(y) * width_ + viewport_.x, viewport_.width, 0.f);
+}
+
 Color DepthRaster::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
   uint32_t p = color_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];

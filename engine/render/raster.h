@@ -25,6 +25,8 @@ public:
   void Begin(int width, int height, RectInt viewport, Color fill = Color::Clear());
   // Opaque pixels write depth; translucent ones blend over what is there and do not.
   void Triangle(const RasterVertex v[3], const Texture2D* texture);
+  // Depth back to "nothing drawn" inside the viewport, the colour kept.
+  void ClearDepth();
   const uint8_t* pixels() const { return reinterpret_cast<const uint8_t*>(color_.data()); }
   int width() const { return width_; }
   int height() const { return height_; }

@@ -38,6 +38,7 @@ struct Tri {
   int seq;
   const Texture2D* texture;
   bool translucent;
+  bool behind;
   RasterVertex v[3];
 };
 DepthRaster gRaster;
@@ -109,7 +110,7 @@ public:
     if (allFar) return;
     depth /= static_cast<float>(count);
     for (int k = 1; k + 1 < count; ++k) {
-      Tri t{depth, order, seq_++, tex, translucent, {sv[0], sv[k], sv[k + 1]}};
+      Tri t{depth, order, seq_++, tex, translucent, behind_, {sv[0], sv[k], sv[k + 1]}};
       tris_.push_back(t);
     }
   }
@@ -211,6 +212,9 @@ public:
     }
   }
 
+  // What is added next belongs to the layer behind the whole world.
+  void SetBehind(bool behind) { behind_ = behind; }
+
   // With `background` the world is opaque: its clear colour is part of the picture.
   void Flush(RectInt viewport, std::optional<Color> background) {
     int W = FrameWidth(), H = FrameHeight();
@@ -219,25 +223,32 @@ public:
     if (!gl::Active()) gRaster.Begin(W, H, viewport, background ? Color{background->r, background->g, background->b, 1} : Color::Clear());
     // Opaque first, near to far so hidden pixels are rejected early; then translucent ones
     // far to near (by sorting order first), each testing against the opaque depth.
-    std::vector<const Tri*> opaque, translucent;
-    for (const Tri& t : tris_) (t.translucent ? translucent : opaque).push_back(&t);
-    std::sort(opaque.begin(), opaque.end(), [](const Tri* a, const Tri* b) { return a->depth < b->depth; });
-    std::sort(translucent.begin(), translucent.end(), [](const Tri* a, const Tri* b) {
+    // The layer behind the world is painted far to near with no depth, so nothing in the
+    // world can hide behind it.
+    std::vector<const Tri*> behind, opaque, translucent;
+    for (const Tri& t : tris_) (t.behind ? behind : t.translucent ? translucent : opaque).push_back(&t);
+    auto farToNear = [](const Tri* a, const Tri* b) {
       if (a->order / 4 != b->order / 4) return a->order / 4 < b->order / 4;
       if (std::fabs(a->depth - b->depth) > 1e-4f) return a->depth > b->depth;
       if (a->order != b->order) return a->order < b->order;
       return a->seq < b->seq;
-    });
+    };
+    std::sort(behind.begin(), behind.end(), farToNear);
+    std::sort(opaque.begin(), opaque.end(), [](const Tri* a, const Tri* b) { return a->depth < b->depth; });
+    std::sort(translucent.begin(), translucent.end(), farToNear);
     triangles_ = static_cast<int>(tris_.size());
     if (gl::Active()) {
       // The GPU keeps its own depth buffer: the same order, straight into the frame.
       gl::BeginWorld(viewport, background, cam_.nearClipPlane);
+      for (const Tri* t : behind) gl::BehindTriangle(t->v, t->texture, t->translucent);
       for (const Tri* t : opaque) gl::WorldTriangle(t->v, t->texture, false);
       for (const Tri* t : translucent) gl::WorldTriangle(t->v, t->texture, true);
       gl::EndWorld();
       tris_.clear();
       return;
     }
+    for (const Tri* t : behind) gRaster.Triangle(t->v, t->texture);
+    if (!behind.empty()) gRaster.ClearDepth();
     for (const Tri* t : opaque) gRaster.Triangle(t->v, t->texture);
     for (const Tri* t : translucent) gRaster.Triangle(t->v, t->texture);
     tris_.clear();
@@ -251,6 +262,7 @@ private:
   float vx_, vy_, vw_, vh_, H_, tanHalf_, aspect_;
   std::vector<Tri> tris_;
   int seq_ = 0;
+  bool behind_ = false;
   int triangles_ = 0;
 };
 
@@ -311,9 +323,11 @@ void RenderFrame() {
       WorldPass pass(*cam);
       for (Renderer* r : Renderer::All()) {
         if (r->IsDestroying() || !r->isActiveAndEnabled() || !r->isVisible()) continue;
+        pass.SetBehind(r->behindWorld);
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) pass.AddMesh(mr);
         else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) pass.AddSprite(sr);
       }
+      pass.SetBehind(false);
       for (ParticleSystem* ps : ParticleSystem::All())
         if (!ps->IsDestroying() && ps->isActiveAndEnabled() && !UnderCanvas(ps)) pass.AddParticles(ps);
       pass.Flush(vp, opaque);

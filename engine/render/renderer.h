@@ -26,6 +26,9 @@ public:
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> ms);
 
   int sortingOrder = 0;
+  // Behind the whole world, like a far backdrop: drawn first, without depth, and kept as
+  // pixels between frames for as long as it looks the same.
+  bool behindWorld = false;
   // Seen by at least one camera at the last visibility pass.
   bool isVisible() const { return visible_; }
   // World-space box around what it draws.

@@ -513,6 +513,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
                                  i == 0 ? 1.f : 0.f, [](lb::MeshRenderer& r, const SpriteSlot& slot) {
                                    r.sortingOrder = slot.order();
                                    r.SetEnabled(slot.enabled());
+                                   r.behindWorld = true;  // everything in the level stands in front of it
                                  }));
   }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -84,6 +85,33 @@ TEST_F(ScreenTest, NearerObjectHidesFartherWhicheverIsMadeFirst) {
     EXPECT_TRUE(Near(Pixel(width_ / 2, height_ / 2), Color::Green())) << "near first: " << nearFirst;
     Destroy(a);
     Destroy(b);
+    for (Camera* c : Camera::allCameras()) Destroy(c->gameObject());
+    Frames(1);
+  }
+}
+
+// A far backdrop is drawn as a quad in the world, and may come nearer the camera than what
+// stands in front of it; it still hides nothing, on either backend.
+TEST_F(ScreenTest, TheLayerBehindTheWorldHidesNothingOfIt) {
+  for (const char* backend : {"cpu", "gl"}) {
+    setenv("LANEBEAT_RENDERER", backend, 1);
+    ASSERT_TRUE(render::UseOffscreen(width_, height_));
+    unsetenv("LANEBEAT_RENDERER");
+    if (std::string(render::BackendName()) != backend) continue;  // no GL ES here
+    MakeCamera();
+    // Made near first: the layer is still painted far to near.
+    GameObject* nearBehind = Quad({0, 0, 4}, 2, Color::Red());
+    GameObject* farBehind = Quad({0, 0, 6}, 6, Color::Yellow());
+    GameObject* solid = Quad({-0.4f, 0, 10}, 2, Color::Green());
+    GameObject* glass = Quad({0.6f, 0, 12}, 2.4f, Color{0, 0, 1, 0.5f});
+    for (GameObject* b : {nearBehind, farBehind}) b->GetComponent<MeshRenderer>()->behindWorld = true;
+    Frames(1);
+    const int cx = width_ / 2, cy = height_ / 2;
+    EXPECT_TRUE(Near(Pixel(cx - 80, cy), Color::Green())) << backend;
+    EXPECT_TRUE(Near(Pixel(cx + 160, cy), Color{0.5f, 0, 0.5f, 1})) << backend;  // glass over the red
+    EXPECT_TRUE(Near(Pixel(cx, cy + 600), Color::Yellow())) << backend;
+    EXPECT_TRUE(Near(Pixel(cx, cy + 900), kBackground)) << backend;
+    for (GameObject* g : {nearBehind, farBehind, solid, glass}) Destroy(g);
     for (Camera* c : Camera::allCameras()) Destroy(c->gameObject());
     Frames(1);
   }
