@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/render/display_link.h"
 #include "engine/render/render_device.h"
 #include "engine/storage/persistent_data.h"
 #include "engine/storage/player_prefs.h"
@@ -143,9 +144,18 @@ int ScreenCommand(int argc, char** argv) {
     }
     data = pattern;
   }
+  // Removed at the end, and also when a lost display ends the run at once.
   struct RemoveData {
     std::filesystem::path dir;
+    int onLoss = 0;
+    explicit RemoveData(std::filesystem::path d) : dir(std::move(d)) {
+      if (!dir.empty()) onLoss = lb::render::AtDisplayLoss([d = dir] {
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+      });
+    }
     ~RemoveData() {
+      if (onLoss) lb::render::ForgetDisplayLoss(onLoss);
       std::error_code ec;
       if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }

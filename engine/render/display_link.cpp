@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -14,10 +16,26 @@
 
 namespace lb::render {
 
+namespace {
+std::vector<std::pair<int, std::function<void()>>>& Pending() {
+  static std::vector<std::pair<int, std::function<void()>>> pending;
+  return pending;
+}
+}  // namespace
+
+int AtDisplayLoss(std::function<void()> work) {
+  static int next = 0;
+  Pending().emplace_back(++next, std::move(work));
+  return next;
+}
+
+void ForgetDisplayLoss(int id) { std::erase_if(Pending(), [id](const auto& p) { return p.first == id; }); }
+
 #if LB_HAVE_X11
 namespace {
 int OnDisplayLost(Display*) {
   Log::Error("Render: the connection to the display is lost; the game ends");
+  for (auto& [id, work] : Pending()) work();
   std::fflush(nullptr);
   // Xlib's exit would run the program's teardown under a game that is still running.
   _exit(1);

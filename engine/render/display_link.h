@@ -1,5 +1,6 @@
 #pragma once
 // What becomes of the game when its display goes away under it.
+#include <functional>
 
 namespace lb::render {
 
@@ -8,5 +9,10 @@ namespace lb::render {
 // program's teardown while the game still ran and it crashed. Stored settings are already
 // committed every frame. Elsewhere, or once installed, nothing happens.
 void WatchDisplayConnection();
+
+// Work that must still be done when the game ends that way (a temporary folder to remove),
+// in the order added; the number given back takes it off again.
+int AtDisplayLoss(std::function<void()> work);
+void ForgetDisplayLoss(int id);
 
 }  // namespace lb::render

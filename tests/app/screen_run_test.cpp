@@ -128,7 +128,8 @@ TEST_F(ScreenFixtures, OpensInARealWindowAndTakesThePictureFromIt) {
 }
 
 // The display going away under a running window (its server stops) ends the game with a
-// line saying so and exit code 1, not a crash in the program's teardown.
+// line saying so and exit code 1, not a crash in the program's teardown, and the screen's
+// own data folder goes with it.
 TEST_F(ScreenFixtures, TheGameEndsCleanlyWhenItsDisplayGoesAway) {
   if (!lb::test::VirtualDisplay::Installed())
     GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package): the window mode is not tested";
@@ -136,7 +137,9 @@ TEST_F(ScreenFixtures, TheGameEndsCleanlyWhenItsDisplayGoesAway) {
   x.emplace();
   ASSERT_FALSE(x->display().empty()) << "Xvfb did not start";
   const auto code = dir.path() / "code.txt";
-  const std::string cmd = "(DISPLAY=" + x->display() + " SDL_VIDEODRIVER=x11 LANEBEAT_FPS=1 " + LB_BINARY_DIR + "/bin/lanebeat screen home --content-dir " +
+  const auto tmp = dir.path() / "tmp";
+  std::filesystem::create_directories(tmp);
+  const std::string cmd = "(TMPDIR=" + tmp.string() + " DISPLAY=" + x->display() + " SDL_VIDEODRIVER=x11 LANEBEAT_FPS=1 " + LB_BINARY_DIR + "/bin/lanebeat screen home --content-dir " +
                           LB_BINARY_DIR + "/content >" + (dir.path() / "out.txt").string() + " 2>&1; echo $? >" + code.string() + ") &";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   // Frames are counted once the window has run five seconds.
@@ -151,6 +154,8 @@ TEST_F(ScreenFixtures, TheGameEndsCleanlyWhenItsDisplayGoesAway) {
   std::ifstream(code) >> exitCode;
   EXPECT_EQ(exitCode, 1) << Output();
   EXPECT_NE(Output().find("the connection to the display is lost"), std::string::npos) << Output();
+  EXPECT_NE(Output().find(tmp.string()), std::string::npos) << "the data folder was not made under TMPDIR\n" << Output();
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the screen's data folder was left behind";
 }
 
 }  // namespace
