@@ -26,8 +26,8 @@ public:
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> ms);
 
   int sortingOrder = 0;
-  // Behind the whole world, like a far backdrop: drawn first, without depth, and kept as
-  // pixels between frames for as long as it looks the same.
+  // Behind the whole world, like a far backdrop: painted first, far to near, with no depth
+  // test and no depth of its own, so nothing in the world can hide behind it.
   bool behindWorld = false;
   // Seen by at least one camera at the last visibility pass.
   bool isVisible() const { return visible_; }
