@@ -114,6 +114,27 @@ void Bind(Tinted* tint, const std::string& ownTexture = {}) {
   apply();
 }
 
+// Draws a Tinted's colour as a second material of a surface, on the surface's own triangles.
+// A plane of its own just above a lane floor would be sorted against the floor's long
+// triangles by their mean depths and, once slid down the track, end up under the floor's
+// glass; the colour is plain, so where it lies along the track shows only at its ends.
+void BindOver(Tinted* tint, lb::MeshRenderer* surface) {
+  std::shared_ptr<lb::Material> over = surface->sharedMaterial()->Clone();
+  over->mainTexture = nullptr;
+  over->mainTextureScale = {1, 1};
+  over->mainTextureOffset = {0, 0};
+  surface->SetSharedMaterials({surface->sharedMaterial(), over});
+  lb::Ref<Tinted> ref(tint);
+  lb::Ref<lb::MeshRenderer> surfaceRef(surface);
+  auto apply = [ref, surfaceRef] {
+    if (!ref || !surfaceRef) return;
+    auto mats = surfaceRef->materials();
+    if (mats.size() > 1) mats[1]->color = ref->visible() ? ref->color() : Color::Clear();
+  };
+  tint->changed = apply;
+  apply();
+}
+
 GameObject* Box(const char* name, Transform* parent, Vector3 pos, Vector3 scale, Color color) {
   GameObject* go = lb::CreatePrimitive(lb::PrimitiveType::Cube, parent, color);
   go->SetName(name);
@@ -472,10 +493,9 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     lightFrame->transform()->SetLocalPosition({kLaneX[i], 0, 0});
     lightFrame->transform()->SetLocalEulerAngles({-90, 0, 0});
     GameObject* light = GameObject::Create("Light", lightFrame->transform());
-    Box("Mesh", light->transform(), {0, -kFloorZ + 0.06f, 110}, {5.8f, 0.02f, 260}, kLaneLight);
     auto* lightTint = light->AddComponent<Tinted>();
     lightTint->SetColor(kLaneLight);
-    Bind(lightTint);
+    BindOver(lightTint, floor->GetComponent<lb::MeshRenderer>());
     planes.emplace_back(lightTint);
 
     GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, kFloorZ - 0.12f}, {5.8f, 2, 0.05f}, {1, 1, 1, 0.6f});

@@ -20,6 +20,7 @@
 #include "game/gameplay/ball.h"
 #include "game/gameplay/point_count.h"
 #include "game/gameplay/tiles.h"
+#include "game/gameplay/view_slots.h"
 #include "game/gameplay/sliders.h"
 #include "game/scenes/level_sim.h"
 #include "tests/gameplay/fixtures.h"
@@ -207,6 +208,57 @@ TEST(GameplayScreen, ALongTileIsOneSlabWithWholeBeatMarks) {
     }
   }
   EXPECT_GT(shownMarks, 0);
+  lb::render::Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A lane's lit plane lies on its floor and slides back along the track when the colours
+// change; wherever it has got to, it shows over the floor's glass, evenly, not under it.
+TEST(GameplayScreen, ALitLaneShowsOverItsFloorWhereverItHasSlid) {
+  LevelHarness level(ArtLevel("heavy.json"));
+  lb::render::EnsureSystems();
+  ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
+  std::vector<Tinted*> lights;
+  for (Tinted* t : lb::FindObjectsOfType<Tinted>())
+    if (t->gameObject()->name() == "Light") lights.push_back(t);
+  ASSERT_EQ(lights.size(), 4u);
+  // Points down the middle of every lane from near the camera to a way down the track, on
+  // screen, clear of the ball and of the shade behind the display.
+  const lb::Camera& cam = *level.scene().camera;
+  const lb::Vector3 ball = cam.WorldToScreenPoint(level.ball()->ballTs->position());
+  std::vector<std::pair<int, int>> points;
+  for (const char* lane : {"Plane0", "Plane1", "Plane2", "Plane3"}) {
+    const lb::Bounds b = lb::GameObject::Find(lane)->GetComponent<lb::MeshRenderer>()->bounds();
+    for (float z : {-8.f, -4.f, 10.f, 30.f}) {
+      const lb::Vector3 p = cam.WorldToScreenPoint({b.center.x, b.max().y, z});
+      const int x = static_cast<int>(p.x), y = 960 - static_cast<int>(p.y);
+      if (x >= 0 && x < 540 && y > 230 && y < 960 && std::hypot(p.x - ball.x, p.y - ball.y) > 80) points.emplace_back(x, y);
+    }
+  }
+  ASSERT_GE(points.size(), 8u);
+  auto frame = [&](float slide, float alpha) {
+    for (Tinted* t : lights) {
+      lb::Vector3 lp = t->transform()->localPosition();
+      lp.z = slide;
+      t->transform()->SetLocalPosition(lp);
+      t->SetAlpha(alpha);
+    }
+    level.RunFrames(1);
+    std::vector<lb::Color> seen;
+    for (auto [x, y] : points) seen.push_back(lb::render::ReadPixel(x, y));
+    return seen;
+  };
+  const std::vector<lb::Color> dark = frame(0, 0), lit = frame(0, 0.45f);
+  // Under the floor's glass the light would brighten a lane by a few hundredths at most.
+  for (size_t i = 0; i < points.size(); ++i) EXPECT_GT(Brightness(lit[i]), Brightness(dark[i]) + 0.1f) << "point " << i;
+  for (float slide : {2.f, 5.5f, 8.f, 11.f}) {
+    const std::vector<lb::Color> seen = frame(slide, 0.45f);
+    for (size_t i = 0; i < points.size(); ++i)
+      EXPECT_NEAR(Brightness(seen[i]), Brightness(lit[i]), 2.f / 255) << "slid " << slide << ", point " << i;
+  }
   lb::render::Close();
 }
 
