@@ -34,7 +34,7 @@ Vector3 gLight = Vector3{0.35f, -0.8f, 0.5f}.Normalized();
 // One world triangle ready for the painter: screen pixels (y down) and its view depth.
 struct Tri {
   float depth;
-  int order;
+  int order;  // the renderer's drawing order times four, plus the material's pass
   int seq;
   const Texture2D* texture;
   bool translucent;
@@ -227,8 +227,10 @@ public:
     // world can hide behind it.
     std::vector<const Tri*> behind, opaque, translucent;
     for (const Tri& t : tris_) (t.behind ? behind : t.translucent ? translucent : opaque).push_back(&t);
-    auto farToNear = [](const Tri* a, const Tri* b) {
-      if (a->order / 4 != b->order / 4) return a->order / 4 < b->order / 4;
+    // Rounded down, so that a negative drawing order keeps all its passes together.
+    auto layer = [](int order) { return order >= 0 ? order / 4 : (order - 3) / 4; };
+    auto farToNear = [&layer](const Tri* a, const Tri* b) {
+      if (layer(a->order) != layer(b->order)) return layer(a->order) < layer(b->order);
       if (std::fabs(a->depth - b->depth) > 1e-4f) return a->depth > b->depth;
       if (a->order != b->order) return a->order < b->order;
       return a->seq < b->seq;

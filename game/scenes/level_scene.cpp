@@ -50,6 +50,11 @@ constexpr float kFloorZ = kSurface + 0.15f;    // the drawn lane floor, just und
 constexpr float kSlabZ = kSurface + 0.25f + 1;  // a tile's drawn slab, from its touchable child at z -1
 constexpr float kLongRest = -0.73f;              // where a long tile's parts rest
 const Color kLaneLight{0.75f, 0.6f, 1, 0};
+// Drawing orders of the level's see-through things, far to near: what lies below and behind
+// the track, the lanes' glass floors, what lies flat on a floor; what stands on the track
+// keeps 0. Within one order surfaces sort by their triangles' mean depths, which cannot
+// order a floor 260 long against a plane just above it.
+constexpr int kBackdropOrder = -3, kFloorOrder = -2, kOnFloorOrder = -1;
 
 bool gWithArt = true;
 
@@ -114,10 +119,10 @@ void Bind(Tinted* tint, const std::string& ownTexture = {}) {
   apply();
 }
 
-// Draws a Tinted's colour as a second material of a surface, on the surface's own triangles.
-// A plane of its own just above a lane floor would be sorted against the floor's long
-// triangles by their mean depths and, once slid down the track, end up under the floor's
-// glass; the colour is plain, so where it lies along the track shows only at its ends.
+// Draws a Tinted's colour as a second material of a surface, on the surface's own triangles:
+// a lane's light stays right over its floor's glass and under everything lying on the floor.
+// A plane of its own would sort by its long triangles' mean depths against the climax veil
+// lying on it; the colour is plain, so where it lies along the track shows only at its ends.
 void BindOver(Tinted* tint, lb::MeshRenderer* surface) {
   std::shared_ptr<lb::Material> over = surface->sharedMaterial()->Clone();
   over->mainTexture = nullptr;
@@ -483,6 +488,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
                             {0.55f, 0.45f, 0.95f, 0.85f});
     floor->SetTag("Plane");
     Trigger(floor, {0, 0, (kFloorTop / 2 + 1 - kFloorZ) / 0.1f}, {5.98f / 5.8f, 1, (-kFloorTop + 2) / 0.1f});
+    floor->GetComponent<lb::MeshRenderer>()->sortingOrder = kFloorOrder;
     GameObject* art = floor;
     auto* artTint = art->AddComponent<Tinted>();
     artTint->SetColor({0.55f, 0.45f, 0.95f, 0.85f});
@@ -499,6 +505,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     planes.emplace_back(lightTint);
 
     GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, kFloorZ - 0.12f}, {5.8f, 2, 0.05f}, {1, 1, 1, 0.6f});
+    head->GetComponent<lb::MeshRenderer>()->sortingOrder = kOnFloorOrder;
     // A soft glow, not a flat strip across the lanes.
     if (auto* r = head->GetComponent<lb::MeshRenderer>()) r->material()->mainTexture = Art(asset_names::kLaneHeadGlow);
     head->SetActive(false);
@@ -507,6 +514,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     // Drawn last under the floor: the miss flash.
     GameObject* missFlash = Box("MissFlash", floor->transform(), {0, -94.f / 260.f, -0.8f}, {1, 40.f / 260.f, 0.3f},
                                 {1, 0.2f, 0.3f, 0});
+    missFlash->GetComponent<lb::MeshRenderer>()->sortingOrder = kOnFloorOrder;
     auto* missTint = missFlash->AddComponent<Tinted>();
     missTint->SetColor({1, 1, 1, 0});
     Bind(missTint);
@@ -640,6 +648,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   // Background changer and climax objects.
   GameObject* changer = GameObject::Create("ChangeColor");
   GameObject* climax = Box("Climax", L, {0, 60, kFloorZ - 0.08f}, {26, 120, 0.02f}, {0.961f, 0.318f, 1, 0.25f});
+  climax->GetComponent<lb::MeshRenderer>()->sortingOrder = kOnFloorOrder;
   climax->AddComponent<SpriteSlot>()->SetColor({0.961f, 0.318f, 1, 0.25f});
   climax->SetActive(false);
   GameObject* mask = GameObject::Create("Mask");
@@ -652,6 +661,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     cc->Circles.emplace_back(VariantQuad("Circle" + std::to_string(i + 1), {0, 60, 320.f - static_cast<float>(i)},
                                          {300, 300, 1}, i == 0 ? asset_names::kCircle1 : asset_names::kCircle2, i == 0 ? 1.f : 0.f,
                                          [](lb::MeshRenderer& r, const SpriteSlot& slot) {
+                                           r.sortingOrder = kBackdropOrder;
                                            r.SetEnabled(slot.color().a > 0.001f);
                                          }));
   }
@@ -734,5 +744,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   scene.sliders = s;
   // Spectrum bars, streaming lines and the die behind the track; ripples over the play area.
   BuildLevelVisuals(camera, options.withArt);
+  if (GameObject* visuals = GameObject::Find("LevelVisuals"))
+    for (auto* r : visuals->GetComponentsInChildren<lb::Renderer>(true)) r->sortingOrder = kBackdropOrder;
   return scene;
 }

@@ -263,3 +263,43 @@ TEST(GameplayScreen, ALitLaneShowsOverItsFloorWhereverItHasSlid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The climax veil lies flat on the floors a long way down the track: every lane under it
+// takes its colour, as evenly far away as near.
+TEST(GameplayScreen, TheClimaxVeilsTheTrackEvenly) {
+  LevelHarness level(ArtLevel("heavy.json"));
+  lb::render::EnsureSystems();
+  ASSERT_TRUE(lb::render::UseOffscreen(540, 960));
+  lb::GameObject* climax = nullptr;
+  for (auto* r : lb::FindObjectsOfType<lb::MeshRenderer>(true))
+    if (r->gameObject()->name() == "Climax") climax = r->gameObject();
+  ASSERT_TRUE(climax);
+  const lb::Camera& cam = *level.scene().camera;
+  const lb::Vector3 ball = cam.WorldToScreenPoint(level.ball()->ballTs->position());
+  std::vector<std::pair<int, int>> points;
+  for (const char* lane : {"Plane0", "Plane1", "Plane2", "Plane3"}) {
+    const lb::Bounds b = lb::GameObject::Find(lane)->GetComponent<lb::MeshRenderer>()->bounds();
+    for (float z = 4; z < 110; z += 7) {
+      const lb::Vector3 p = cam.WorldToScreenPoint({b.center.x, b.max().y, z});
+      const int x = static_cast<int>(p.x), y = 960 - static_cast<int>(p.y);
+      if (x >= 0 && x < 540 && y > 230 && y < 960 && std::hypot(p.x - ball.x, p.y - ball.y) > 80) points.emplace_back(x, y);
+    }
+  }
+  ASSERT_GE(points.size(), 16u);
+  auto frame = [&](bool on) {
+    climax->SetActive(on);
+    level.RunFrames(1);
+    std::vector<lb::Color> seen;
+    for (auto [x, y] : points) seen.push_back(lb::render::ReadPixel(x, y));
+    return seen;
+  };
+  const std::vector<lb::Color> off = frame(false), on = frame(true);
+  // Over the glass a quarter of pink lifts red by about a tenth; under it, by a few hundredths.
+  for (size_t i = 0; i < points.size(); ++i)
+    EXPECT_GT(on[i].r, off[i].r + 0.08f) << "at " << points[i].first << "," << points[i].second;
+  lb::render::Close();
+}
+
+}  // namespace

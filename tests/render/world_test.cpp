@@ -129,6 +129,26 @@ TEST_F(ScreenTest, SecondMaterialDrawsOverTheFirst) {
   EXPECT_TRUE(Near(Pixel(width_ / 2, height_ / 2), Color::Red()));
 }
 
+// Translucent things draw by drawing order first, however near: a renderer's second material
+// stays over its first and under the next order up, below zero as above it.
+TEST_F(ScreenTest, DrawingOrderLayersTranslucentThingsAndKeepsAPassTogether) {
+  for (int order : {-3, -1, 0, 2}) {
+    MakeCamera();
+    GameObject* low = Quad({0, 0, 5}, 2, Color::White());
+    auto* r = low->GetComponent<MeshRenderer>();
+    r->SetSharedMaterials({Material::Create(Color{0, 0, 1, 0.5f}), Material::Create(Color{1, 1, 1, 0.5f})});
+    r->sortingOrder = order;
+    GameObject* high = Quad({0, 0, 8}, 6, Color{1, 0, 0, 0.5f});
+    high->GetComponent<MeshRenderer>()->sortingOrder = order + 1;
+    Frames(1);
+    // The background, then blue, white and red, each at half.
+    EXPECT_TRUE(Near(Pixel(width_ / 2, height_ / 2), Color{0.7625f, 0.2625f, 0.4f, 1}, 0.02f)) << "order " << order;
+    for (GameObject* g : {low, high}) Destroy(g);
+    for (Camera* c : Camera::allCameras()) Destroy(c->gameObject());
+    Frames(1);
+  }
+}
+
 struct VisibilityProbe : Component {
   int visible = 0, invisible = 0;
   void OnBecameVisible() override { ++visible; }
