@@ -140,6 +140,15 @@ void BindOver(Tinted* tint, lb::MeshRenderer* surface) {
   apply();
 }
 
+// Draws a sprite slot's colour as its object's mesh colour (the lane lines, the climax veil).
+void BindColour(SpriteSlot* slot) {
+  lb::Ref<SpriteSlot> ref(slot);
+  slot->changed = [ref] {
+    if (!ref) return;
+    if (auto* r = ref->GetComponent<lb::MeshRenderer>()) r->material()->color = ref->color();
+  };
+}
+
 GameObject* Box(const char* name, Transform* parent, Vector3 pos, Vector3 scale, Color color) {
   GameObject* go = lb::CreatePrimitive(lb::PrimitiveType::Cube, parent, color);
   go->SetName(name);
@@ -525,11 +534,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     GameObject* line = Box("Line", L, {kLaneX[i] + 3, 110, kFloorZ - 0.07f}, {0.15f, 260, 0.02f}, {0.725f, 0.431f, 1, 1});
     auto* slot = line->AddComponent<SpriteSlot>();
     slot->SetColor({0.725f, 0.431f, 1, 1});
-    lb::Ref<GameObject> lineRef(line);
-    slot->changed = [lineRef, slot] {
-      if (!lineRef) return;
-      if (auto* r = lineRef->GetComponent<lb::MeshRenderer>()) r->material()->color = slot->color();
-    };
+    BindColour(slot);
     lines.emplace_back(slot);
   }
 
@@ -649,7 +654,9 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   GameObject* changer = GameObject::Create("ChangeColor");
   GameObject* climax = Box("Climax", L, {0, 60, kFloorZ - 0.08f}, {26, 120, 0.02f}, {0.961f, 0.318f, 1, 0.25f});
   climax->GetComponent<lb::MeshRenderer>()->sortingOrder = kOnFloorOrder;
-  climax->AddComponent<SpriteSlot>()->SetColor({0.961f, 0.318f, 1, 0.25f});
+  auto* climaxSlot = climax->AddComponent<SpriteSlot>();
+  climaxSlot->SetColor({0.961f, 0.318f, 1, 0.25f});
+  BindColour(climaxSlot);  // the veil takes each background variant's colour
   climax->SetActive(false);
   GameObject* mask = GameObject::Create("Mask");
   mask->transform()->SetLocalScale({500, 500, 500});

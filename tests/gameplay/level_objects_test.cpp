@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "game/core/object_pool.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/change_color.h"
@@ -339,12 +340,21 @@ TEST(GameplayColourChange, LandingsOnColourChangingTilesAlternateTheBackground) 
       ball->parentts->SetLocalPosition(p);
     }
   };
+  // The lane lines and the climax veil are drawn in the variant's colours.
+  auto drawnIn = [](lb::GameObject* go) { return go->GetComponent<lb::MeshRenderer>()->sharedMaterial()->color; };
+  auto expectColours = [&](size_t variant) {
+    for (auto& line : cc->lines) EXPECT_EQ(drawnIn(line->gameObject()), cc->colorList[variant]) << "variant " << variant;
+    ASSERT_FALSE(cc->ClimaxObjs.empty());
+    EXPECT_EQ(drawnIn(cc->ClimaxObjs[0].Get()), cc->climaxColor[variant]) << "variant " << variant;
+  };
   level.RunUntil([&] { steer(); return ball->lastIndex == 1; }, 600);
   EXPECT_EQ(SkinLook::variant, 2);
+  expectColours(1);
   level.RunFrames(80);  // the background's fade ends after 1.2 s
   EXPECT_EQ(cc->nowactiveBg, cc->Bgs[1]);
   level.RunUntil([&] { steer(); return ball->lastIndex == 3; }, 600);
   EXPECT_EQ(SkinLook::variant, 1);
+  expectColours(0);
   level.RunFrames(80);
   EXPECT_EQ(cc->nowactiveBg, cc->Bgs[0]);
   EXPECT_EQ(ball->misses, 0);
