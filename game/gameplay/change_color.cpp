@@ -24,7 +24,10 @@ void ChangeColor::ChangeBG() {
   SkinLook::variant = index + 1;
   if (OnVariant) OnVariant(SkinLook::variant);
   const size_t i = static_cast<size_t>(index);
-  if (i < Circles.size() && Circles[i]) Circles[i]->transform()->SetAsLastSibling();
+  // The new variant's circle draws over the other, whichever lies nearer.
+  if (i < Circles.size() && Circles[i])
+    for (auto& c : Circles)
+      if (c) c->SetOrder(c == Circles[i] ? 1 : 0);
   if (Mask) {
     Mask->SetActive(true);
     lb::Ref<lb::GameObject> mask = Mask;

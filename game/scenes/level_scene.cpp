@@ -51,10 +51,11 @@ constexpr float kSlabZ = kSurface + 0.25f + 1;  // a tile's drawn slab, from its
 constexpr float kLongRest = -0.73f;              // where a long tile's parts rest
 const Color kLaneLight{0.75f, 0.6f, 1, 0};
 // Drawing orders of the level's see-through things, far to near: what lies below and behind
-// the track, the lanes' glass floors, what lies flat on a floor; what stands on the track
-// keeps 0. Within one order surfaces sort by their triangles' mean depths, which cannot
-// order a floor 260 long against a plane just above it.
-constexpr int kBackdropOrder = -3, kFloorOrder = -2, kOnFloorOrder = -1;
+// the track, the two glow circles beyond its end (the current variant's over the other), the
+// lanes' glass floors, what lies flat on a floor; what stands on the track keeps 0. Within
+// one order surfaces sort by their triangles' mean depths, which cannot order a floor 260
+// long against a plane just above it.
+constexpr int kBackdropOrder = -5, kCircleOrder = -4, kFloorOrder = -2, kOnFloorOrder = -1;
 
 bool gWithArt = true;
 
@@ -668,7 +669,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     cc->Circles.emplace_back(VariantQuad("Circle" + std::to_string(i + 1), {0, 60, 320.f - static_cast<float>(i)},
                                          {300, 300, 1}, i == 0 ? asset_names::kCircle1 : asset_names::kCircle2, i == 0 ? 1.f : 0.f,
                                          [](lb::MeshRenderer& r, const SpriteSlot& slot) {
-                                           r.sortingOrder = kBackdropOrder;
+                                           r.sortingOrder = kCircleOrder + std::clamp(slot.order(), 0, 1);
                                            r.SetEnabled(slot.color().a > 0.001f);
                                          }));
   }

@@ -355,6 +355,9 @@ TEST(GameplayColourChange, LandingsOnColourChangingTilesAlternateTheBackground) 
   level.RunUntil([&] { steer(); return ball->lastIndex == 3; }, 600);
   EXPECT_EQ(SkinLook::variant, 1);
   expectColours(0);
+  // The first variant's circle lies behind the second's and is still drawn over it.
+  auto order = [&](size_t i) { return cc->Circles[i]->GetComponent<lb::MeshRenderer>()->sortingOrder; };
+  EXPECT_GT(order(0), order(1));
   level.RunFrames(80);
   EXPECT_EQ(cc->nowactiveBg, cc->Bgs[0]);
   EXPECT_EQ(ball->misses, 0);
