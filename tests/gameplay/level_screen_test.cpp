@@ -215,6 +215,29 @@ TEST(GameplayScreen, ALongTileIsOneSlabWithWholeBeatMarks) {
 
 namespace {
 
+// Screen points down the middle of every lane at the given distances along the track, on
+// screen, clear of the ball and of the shade behind the display.
+std::vector<std::pair<int, int>> LanePoints(LevelHarness& level, const std::vector<float>& along) {
+  const lb::Camera& cam = *level.scene().camera;
+  const lb::Vector3 ball = cam.WorldToScreenPoint(level.ball()->ballTs->position());
+  std::vector<std::pair<int, int>> points;
+  for (const char* lane : {"Plane0", "Plane1", "Plane2", "Plane3"}) {
+    const lb::Bounds b = lb::GameObject::Find(lane)->GetComponent<lb::MeshRenderer>()->bounds();
+    for (float z : along) {
+      const lb::Vector3 p = cam.WorldToScreenPoint({b.center.x, b.max().y, z});
+      const int x = static_cast<int>(p.x), y = 960 - static_cast<int>(p.y);
+      if (x >= 0 && x < 540 && y > 230 && y < 960 && std::hypot(p.x - ball.x, p.y - ball.y) > 80) points.emplace_back(x, y);
+    }
+  }
+  return points;
+}
+
+std::vector<lb::Color> PixelsAt(const std::vector<std::pair<int, int>>& points) {
+  std::vector<lb::Color> seen;
+  for (auto [x, y] : points) seen.push_back(lb::render::ReadPixel(x, y));
+  return seen;
+}
+
 // A lane's lit plane lies on its floor and slides back along the track when the colours
 // change; wherever it has got to, it shows over the floor's glass, evenly, not under it.
 TEST(GameplayScreen, ALitLaneShowsOverItsFloorWhereverItHasSlid) {
@@ -225,19 +248,7 @@ TEST(GameplayScreen, ALitLaneShowsOverItsFloorWhereverItHasSlid) {
   for (Tinted* t : lb::FindObjectsOfType<Tinted>())
     if (t->gameObject()->name() == "Light") lights.push_back(t);
   ASSERT_EQ(lights.size(), 4u);
-  // Points down the middle of every lane from near the camera to a way down the track, on
-  // screen, clear of the ball and of the shade behind the display.
-  const lb::Camera& cam = *level.scene().camera;
-  const lb::Vector3 ball = cam.WorldToScreenPoint(level.ball()->ballTs->position());
-  std::vector<std::pair<int, int>> points;
-  for (const char* lane : {"Plane0", "Plane1", "Plane2", "Plane3"}) {
-    const lb::Bounds b = lb::GameObject::Find(lane)->GetComponent<lb::MeshRenderer>()->bounds();
-    for (float z : {-8.f, -4.f, 10.f, 30.f}) {
-      const lb::Vector3 p = cam.WorldToScreenPoint({b.center.x, b.max().y, z});
-      const int x = static_cast<int>(p.x), y = 960 - static_cast<int>(p.y);
-      if (x >= 0 && x < 540 && y > 230 && y < 960 && std::hypot(p.x - ball.x, p.y - ball.y) > 80) points.emplace_back(x, y);
-    }
-  }
+  const auto points = LanePoints(level, {-8, -4, 10, 30});
   ASSERT_GE(points.size(), 8u);
   auto frame = [&](float slide, float alpha) {
     for (Tinted* t : lights) {
@@ -247,9 +258,7 @@ TEST(GameplayScreen, ALitLaneShowsOverItsFloorWhereverItHasSlid) {
       t->SetAlpha(alpha);
     }
     level.RunFrames(1);
-    std::vector<lb::Color> seen;
-    for (auto [x, y] : points) seen.push_back(lb::render::ReadPixel(x, y));
-    return seen;
+    return PixelsAt(points);
   };
   const std::vector<lb::Color> dark = frame(0, 0), lit = frame(0, 0.45f);
   // Under the floor's glass the light would brighten a lane by a few hundredths at most.
@@ -262,10 +271,6 @@ TEST(GameplayScreen, ALitLaneShowsOverItsFloorWhereverItHasSlid) {
   lb::render::Close();
 }
 
-}  // namespace
-
-namespace {
-
 // The climax veil lies flat on the floors a long way down the track: every lane under it
 // takes its colour, as evenly far away as near.
 TEST(GameplayScreen, TheClimaxVeilsTheTrackEvenly) {
@@ -276,24 +281,14 @@ TEST(GameplayScreen, TheClimaxVeilsTheTrackEvenly) {
   for (auto* r : lb::FindObjectsOfType<lb::MeshRenderer>(true))
     if (r->gameObject()->name() == "Climax") climax = r->gameObject();
   ASSERT_TRUE(climax);
-  const lb::Camera& cam = *level.scene().camera;
-  const lb::Vector3 ball = cam.WorldToScreenPoint(level.ball()->ballTs->position());
-  std::vector<std::pair<int, int>> points;
-  for (const char* lane : {"Plane0", "Plane1", "Plane2", "Plane3"}) {
-    const lb::Bounds b = lb::GameObject::Find(lane)->GetComponent<lb::MeshRenderer>()->bounds();
-    for (float z = 4; z < 110; z += 7) {
-      const lb::Vector3 p = cam.WorldToScreenPoint({b.center.x, b.max().y, z});
-      const int x = static_cast<int>(p.x), y = 960 - static_cast<int>(p.y);
-      if (x >= 0 && x < 540 && y > 230 && y < 960 && std::hypot(p.x - ball.x, p.y - ball.y) > 80) points.emplace_back(x, y);
-    }
-  }
+  std::vector<float> along;
+  for (float z = 4; z < 110; z += 7) along.push_back(z);
+  const auto points = LanePoints(level, along);
   ASSERT_GE(points.size(), 16u);
   auto frame = [&](bool on) {
     climax->SetActive(on);
     level.RunFrames(1);
-    std::vector<lb::Color> seen;
-    for (auto [x, y] : points) seen.push_back(lb::render::ReadPixel(x, y));
-    return seen;
+    return PixelsAt(points);
   };
   const std::vector<lb::Color> off = frame(false), on = frame(true);
   // Over the glass a quarter of pink lifts red by about a tenth; under it, by a few hundredths.
