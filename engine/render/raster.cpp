@@ -27,10 +27,8 @@ void DepthRaster::Begin(int width, int height, RectInt vp, Color fill) {
   int x0 = std::clamp(vp.x, 0, width), y0 = std::clamp(vp.y, 0, height);
   int x1 = std::clamp(vp.x + vp.width, 0, width), y1 = std::clamp(vp.y + vp.height, 0, height);
   viewport_ = {x0, y0, x1 - x0, y1 - y0};
-  for (int y = y0; y < y1; ++y) {
-    std::fill_n(color_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, fillPx);
-    std::fill_n(depth_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, 0.f);
-  }
+  for (int y = y0; y < y1; ++y) std::fill_n(color_.begin() + static_cast<ptrdiff_t>(y) * width_ + x0, x1 - x0, fillPx);
+  ClearDepth();
 }
 
 void DepthRaster::ClearDepth() {

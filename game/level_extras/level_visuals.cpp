@@ -541,7 +541,7 @@ std::shared_ptr<lb::Mesh> BuiltInCube() {
 
 }  // namespace
 
-void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
+GameObject* BuildLevelVisuals(lb::Camera* camera, bool withArt) {
   auto tex = [withArt](const std::shared_ptr<lb::Texture2D>& t) { return withArt ? t : nullptr; };
   // The backdrop: a plane facing the camera beyond the track's far end, laid out in canvas
   // units so that it fills the view; depth keeps every tile in front of it.
@@ -618,7 +618,7 @@ void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
 
   // Over the play area: touch ripples under the display, and a new player's countdown.
   GameObject* canvas = GameObject::Find("LevelCanvas");
-  if (!canvas) return;
+  if (!canvas) return root;
   GameObject* area = GameObject::CreateUI("ClickArea", canvas->transform());
   area->rectTransform()->SetAnchors({0, 0}, {1, 1});
   area->rectTransform()->SetSizeDelta({0, 0});
@@ -652,4 +652,5 @@ void BuildLevelVisuals(lb::Camera* camera, bool withArt) {
   count->SetActive(false);
   count->AddComponent<NewPlayerGuide>()->Text = slot;
   holder->AddComponent<LevelGuideCountdown>()->countdown = count;
+  return root;
 }

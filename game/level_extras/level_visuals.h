@@ -162,5 +162,5 @@ private:
 };
 
 // The level's visuals, placed behind the track (bars, lines, the cube) and over the play
-// area (ripples, a new player's countdown).
-void BuildLevelVisuals(lb::Camera* camera, bool withArt);
+// area (ripples, a new player's countdown). Gives back the root of what lies behind the track.
+lb::GameObject* BuildLevelVisuals(lb::Camera* camera, bool withArt);

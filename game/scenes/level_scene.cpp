@@ -515,9 +515,10 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
     planes.emplace_back(lightTint);
 
     GameObject* head = Box("PlaneHead", L, {kLaneX[i], 1, kFloorZ - 0.12f}, {5.8f, 2, 0.05f}, {1, 1, 1, 0.6f});
-    head->GetComponent<lb::MeshRenderer>()->sortingOrder = kOnFloorOrder;
     // A soft glow, not a flat strip across the lanes.
-    if (auto* r = head->GetComponent<lb::MeshRenderer>()) r->material()->mainTexture = Art(asset_names::kLaneHeadGlow);
+    auto* headRenderer = head->GetComponent<lb::MeshRenderer>();
+    headRenderer->material()->mainTexture = Art(asset_names::kLaneHeadGlow);
+    headRenderer->sortingOrder = kOnFloorOrder;
     head->SetActive(false);
     heads.emplace_back(head);
 
@@ -751,8 +752,7 @@ LevelScene BuildLevelScene(const LevelSceneOptions& options) {
   s->SetScene(std::move(ss));
   scene.sliders = s;
   // Spectrum bars, streaming lines and the die behind the track; ripples over the play area.
-  BuildLevelVisuals(camera, options.withArt);
-  if (GameObject* visuals = GameObject::Find("LevelVisuals"))
-    for (auto* r : visuals->GetComponentsInChildren<lb::Renderer>(true)) r->sortingOrder = kBackdropOrder;
+  GameObject* visuals = BuildLevelVisuals(camera, options.withArt);
+  for (auto* r : visuals->GetComponentsInChildren<lb::Renderer>(true)) r->sortingOrder = kBackdropOrder;
   return scene;
 }
